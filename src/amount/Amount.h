@@ -16,10 +16,10 @@ struct NumberSymbols {
   int currencyDecimals;  // how many decimals may be typed
 };
 
-// Symbols from raw locale settings: a setting of exactly one character is used as it stands,
-// a longer one falls back to "," (grouping) or "." (decimal) on its own; an empty grouping setting
-// means no grouping character, an empty decimal setting means "."; a negative or unspecified
-// (CHAR_MAX) number of currency decimals means 2.
+// Symbols from locale settings in UTF-8: a setting of exactly one well-formed character is used
+// as it stands, any other falls back to "," (grouping) or "." (decimal) on its own; an empty
+// grouping setting means no grouping character, an empty decimal setting means "."; a negative or
+// unspecified (CHAR_MAX) number of currency decimals means 2.
 //   MakeNumberSymbols("\u202f", ",", 2) == {"\u202f", ",", 2}
 //   MakeNumberSymbols("", ".", 127)      == {"", ".", 2}
 NumberSymbols MakeNumberSymbols(std::string_view thousands, std::string_view decimal,
@@ -27,7 +27,8 @@ NumberSymbols MakeNumberSymbols(std::string_view thousands, std::string_view dec
 
 // The symbols of a locale by name, "" being the one the environment selects (LC_ALL,
 // LC_NUMERIC/LC_MONETARY, LANG), read without touching the process's global locale, so that it
-// can be read again after a change. A locale that cannot be loaded gives those of "C".
+// can be read again after a change. Separators are converted from the locale's character set to
+// UTF-8. A locale that cannot be loaded gives those of "C".
 NumberSymbols LocaleNumberSymbols(const char* localeName = "");
 
 // Shows an amount by a format of up to three sections, "positive;negative;zero". Digits are
@@ -62,7 +63,8 @@ bool IsNumber(std::string_view text, const NumberSymbols& symbols);
 // one), whatever would make it no number or give it more decimals than the locale's currency
 // decimals. A "-" into a text that is empty outside the selection is always taken.
 //   TypedCharacter("1.23", 4, 4, "4", {",", ".", 2}) == nullopt   (a third decimal)
-//   TypedCharacter("12", 2, 2, ",", {".", ",", 2})   == "."       (the grouping character)
+//   TypedCharacter("12", 2, 2, ".", {".", ",", 2})   == "."       (the grouping character)
+//   TypedCharacter("12", 2, 2, ".", {"", ",", 2})    == ","       (becomes the decimal)
 std::optional<std::string> TypedCharacter(std::string_view text, std::size_t selectionStart,
                                           std::size_t selectionEnd, std::string_view typed,
                                           const NumberSymbols& symbols);
@@ -73,6 +75,10 @@ struct EditedText {
   bool operator==(const EditedText&) const = default;
 };
 
+// Where the caret goes when grouping characters stand at its place after regrouping: before
+// them, or after them (after a forward deletion, so that the next one gets past them).
+enum class CaretSide { BeforeGrouping, AfterGrouping };
+
 // Puts the grouping characters of the integer digits back in threes after an edit; the caret
 // stays after as many non-grouping characters as before. Leading and trailing spaces and
 // everything from the first "e" or "E" on stay as they are; every other grouping character is
@@ -80,6 +86,8 @@ struct EditedText {
 // unchanged.
 //   Regroup("1234", 4, {",", ".", 2})  == {"1,234", 5}
 //   Regroup("1,2345", 1, {",", ".", 2}) == {"12,345", 1}
-EditedText Regroup(std::string_view text, std::size_t caret, const NumberSymbols& symbols);
+//   Regroup("1234,567", 1, {",", ".", 2}, CaretSide::AfterGrouping) == {"1,234,567", 2}
+EditedText Regroup(std::string_view text, std::size_t caret, const NumberSymbols& symbols,
+                   CaretSide side = CaretSide::BeforeGrouping);
 
 }  // namespace amount

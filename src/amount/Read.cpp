@@ -45,7 +45,6 @@ std::optional<double> ParseUngrouped(std::string_view text, std::string_view dec
     mantissaDigits += digitsFrom(plain);
   }
   if (mantissaDigits == 0 && !hasDecimal) return std::nullopt;
-  if (mantissaDigits == 0) return 0.0;  // a lone decimal character, perhaps signed
 
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
@@ -55,6 +54,7 @@ std::optional<double> ParseUngrouped(std::string_view text, std::string_view dec
   }
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
+  if (mantissaDigits == 0) return 0.0;  // a lone decimal character, perhaps signed or scaled
 
   const std::optional<ext::Extended> value = ext::Extended::FromDecimal(plain);
   if (!value) return std::nullopt;  // beyond even the extended range

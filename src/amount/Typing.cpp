@@ -53,7 +53,8 @@ std::optional<std::string> TypedCharacter(std::string_view text, std::size_t sel
   return std::nullopt;
 }
 
-EditedText Regroup(std::string_view text, std::size_t caret, const NumberSymbols& symbols) {
+EditedText Regroup(std::string_view text, std::size_t caret, const NumberSymbols& symbols,
+                   CaretSide side) {
   const std::string_view grouping = symbols.grouping;
   if (grouping.empty()) return {std::string(text), caret};
   const std::string plain = utf8::Without(text, grouping);
@@ -98,14 +99,19 @@ EditedText Regroup(std::string_view text, std::size_t caret, const NumberSymbols
     }
   }
   std::size_t newCaret = 0;
+  auto groupingAt = [&](std::size_t at) {
+    return std::string_view(regrouped).substr(at, grouping.size()) == grouping;
+  };
   while (kept > 0 && newCaret < regrouped.size()) {
-    if (std::string_view(regrouped).substr(newCaret, grouping.size()) == grouping) {
+    if (groupingAt(newCaret)) {
       newCaret += grouping.size();
     } else {
       ++newCaret;
       --kept;
     }
   }
+  if (side == CaretSide::AfterGrouping)
+    while (newCaret < regrouped.size() && groupingAt(newCaret)) newCaret += grouping.size();
   return {std::move(regrouped), newCaret};
 }
 

@@ -74,6 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
                              true, 1.0}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+// A text that starts with the decimal character is a number only if the rest of it is.
+INSTANTIATE_TEST_SUITE_P(
+    LeadingDecimal, ReadTest,
+    testing::Values(ReadCase{"DecimalThenLetters", ".x745", kEnglish, false, 0},
+                    ReadCase{"DecimalSpaceDigit", ". 4", kEnglish, false, 0},
+                    ReadCase{"DecimalThenWord", ".abc", kEnglish, false, 0},
+                    ReadCase{"DecimalThenMinus", ".-", kEnglish, false, 0},
+                    ReadCase{"TwoDecimals", "..", kEnglish, false, 0},
+                    ReadCase{"DecimalThenPlus", ".+", kEnglish, false, 0},
+                    ReadCase{"SignedDecimalThenLetter", "-.x", kEnglish, false, 0},
+                    ReadCase{"PlusDecimalThenLetter", "+.x", kEnglish, false, 0},
+                    ReadCase{"BlankDecimalThenLetter", " .x", kEnglish, false, 0},
+                    ReadCase{"GroupedAfterTheDecimal", "-.x1,234,567", kEnglish, false, 0},
+                    ReadCase{"GermanDecimalThenLetters", ",x745", kGerman, false, 0},
+                    ReadCase{"GermanSignedDecimalThenLetter", "-,x", kGerman, false, 0},
+                    ReadCase{"PlusDecimal", "+.", kEnglish, true, 0},
+                    ReadCase{"BlanksAroundTheDecimal", " . ", kEnglish, true, 0},
+                    ReadCase{"DecimalWithExponent", ".e21", kEnglish, true, 0},
+                    ReadCase{"GermanLoneDecimal", ",", kGerman, true, 0}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
 INSTANTIATE_TEST_SUITE_P(
     Range, ReadTest,
     testing::Values(

@@ -74,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         TypingCase{"ExponentMark", "12", 2, 2, "e", kEnglish, "e"},
         TypingCase{"ExponentOutOfRangeRefused", "1e30", 4, 4, "9", kEnglish, kRefused},
         TypingCase{"ExponentInRange", "1e30", 4, 4, "0", kEnglish, "0"},
-        TypingCase{"GroupingCharacterAnywhere", "1234", 1, 1, ",", kEnglish, ","}),
+        TypingCase{"GroupingCharacterAnywhere", "1234", 1, 1, ",", kEnglish, ","},
+        TypingCase{"SecondLeadingMinusRefused", "-12", 0, 0, "-", kEnglish, kRefused},
+        TypingCase{"MinusBeforeALoneDecimal", ".", 0, 0, "-", kEnglish, "-"},
+        TypingCase{"AfterALoneDecimalMinusRefused", ".", 1, 1, "-", kEnglish, kRefused},
+        TypingCase{"AfterALoneDecimalPlusRefused", ".", 1, 1, "+", kEnglish, kRefused},
+        TypingCase{"AfterALoneDecimalExponentTaken", ".", 1, 1, "e", kEnglish, "e"},
+        TypingCase{"AfterALoneDecimalDecimalRefused", ".", 1, 1, ".", kEnglish, kRefused},
+        // the examples in the header
+        TypingCase{"HeaderThirdDecimal", "1.23", 4, 4, "4", kEnglish, kRefused},
+        TypingCase{"HeaderGroupingStaysGrouping", "12", 2, 2, ".", kGerman, "."},
+        TypingCase{"HeaderPointBecomesTheDecimal", "12", 2, 2, ".", {"", ",", 2}, ","}),
     [](const testing::TestParamInfo<TypingCase>& info) { return info.param.name; });
 
 // Types characters one at a time at the caret, regrouping after each, as the field does.
@@ -122,6 +132,19 @@ TEST_P(RegroupTest, RegroupsAndKeepsTheCaret) {
   EXPECT_EQ(Regroup(c.text, c.caret, c.symbols), (EditedText{c.regrouped, c.caretAfter}));
 }
 
+// After a forward deletion the caret goes past the grouping characters at its place, so that
+// the next Delete removes a digit instead of the same grouping character again.
+TEST(RegroupCaretSide, AfterAForwardDeletionTheCaretPassesTheGroupingCharacter) {
+  using amount::CaretSide;
+  EXPECT_EQ(Regroup("1234,567", 1, kEnglish, CaretSide::AfterGrouping),
+            (EditedText{"1,234,567", 2}));
+  EXPECT_EQ(Regroup("1234,567", 1, kEnglish, CaretSide::BeforeGrouping),
+            (EditedText{"1,234,567", 1}));
+  EXPECT_EQ(Regroup("1234567", 1, kNarrowSpace, CaretSide::AfterGrouping),
+            (EditedText{"1\u202f234\u202f567", 4}));
+  EXPECT_EQ(Regroup("1234", 4, kEnglish, CaretSide::AfterGrouping), (EditedText{"1,234", 5}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegroupTest,
     testing::Values(
@@ -141,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
         RegroupCase{"OutOfRangeUnchanged", "1234e400", 8, kEnglish, "1234e400", 8},
         RegroupCase{"NoGroupingCharacter", "1234", 4, kNoGrouping, "1234", 4},
         RegroupCase{"MultiByteGrouping", "1234567", 7, kNarrowSpace, "1\u202f234\u202f567", 13},
-        RegroupCase{"MultiByteCaretInTheMiddle", "1\u202f2345", 5, kNarrowSpace, "12\u202f345", 2}),
+        RegroupCase{"MultiByteCaretInTheMiddle", "1\u202f2345", 5, kNarrowSpace, "12\u202f345", 2},
+        RegroupCase{"NoGroupingAfterTheSign", "-123", 4, kEnglish, "-123", 4},
+        RegroupCase{"NoGroupingAfterThePlusSign", "+123456", 7, kEnglish, "+123,456", 8},
+        RegroupCase{"HeaderExample", "1,2345", 1, kEnglish, "12,345", 1}),
     [](const testing::TestParamInfo<RegroupCase>& info) { return info.param.name; });
 
 }  // namespace
