@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"TopOfBand1", 750'000, 0x1.6c95555555555p+10},
         ScheduleCase{"BottomOfBand2", 750'001, 0x1.6c95ddddddddep+10},
         ScheduleCase{"Band2Middle", 1'000'000, 0x1.bab5555555555p+11},
+        // the percentage step rounded from extended; carried in double it comes out one bit above
+        ScheduleCase{"Band2PercentageInExtended", 959'715.39, 0x1.90bec54a69217p+11},
         ScheduleCase{"TopOfBand2", 1'400'000, 0x1.adb0000000000p+12},
         ScheduleCase{"BottomOfBand3", 1'400'001, 0x1.adb02aaaaaaabp+12},
         ScheduleCase{"TopOfBand3", 1'500'000, 0x1.eecaaaaaaaaabp+12},
