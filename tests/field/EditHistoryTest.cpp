@@ -1,0 +1,55 @@
+#include "field/EditHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using field::Difference;
+using field::Edit;
+using field::EditHistory;
+
+TEST(EditDifference, IsTheChangedMiddle) {
+  const Edit typed = Difference("1,234", "12,345", 5);
+  EXPECT_EQ(typed.at, 1u);
+  EXPECT_EQ(typed.removed, ",234");
+  EXPECT_EQ(typed.inserted, "2,345");
+  // Which of two equal digits went is told by where the editor says the change began.
+  const Edit deleted = Difference("100", "10", 1);
+  EXPECT_EQ(deleted.at, 1u);
+  EXPECT_EQ(deleted.removed, "0");
+  EXPECT_EQ(deleted.inserted, "");
+}
+
+TEST(EditHistoryStacks, UndoAndRedoRestoreTheTexts) {
+  EditHistory history;
+  std::string text = "12,345";
+  history.Record(Difference("1,234", text, 5));
+  history.Record(Difference(text, "12,3456", 6));
+  text = "12,3456";
+  history.Undo(text);
+  EXPECT_EQ(text, "12,345");
+  history.Undo(text);
+  EXPECT_EQ(text, "1,234");
+  EXPECT_FALSE(history.CanUndo());
+  history.Redo(text);
+  EXPECT_EQ(text, "12,345");
+  EXPECT_TRUE(history.CanRedo());
+  history.Record(Difference(text, "2,345", 0));
+  EXPECT_FALSE(history.CanRedo());
+}
+
+TEST(EditHistoryStacks, ForgetsTheOldestEditsBeyondTheBudgetButKeepsTheNewest) {
+  EditHistory history(1000);
+  for (int i = 0; i < 100; ++i) history.Record(Difference("", std::string(100, 'x'), 0));
+  EXPECT_LE(history.Cost(), 1000u);
+  history.Record(Difference("", std::string(5000, 'y'), 0));
+  EXPECT_TRUE(history.CanUndo());
+  std::string text(5000, 'y');
+  history.Undo(text);
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(history.CanUndo());
+}
+
+}  // namespace
