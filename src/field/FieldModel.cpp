@@ -111,11 +111,11 @@ Outcome FieldModel::ApplyEdit(std::string edited, std::size_t caret, amount::Car
   return {.changed = true};
 }
 
-Outcome FieldModel::Type(std::string_view characters) {
+Outcome FieldModel::TypeOver(std::size_t start, std::size_t end, std::string_view characters) {
   if (readOnly_) return {};
+  end = std::min(end, text_.size());
+  start = std::min(start, end);
   std::string edited = text_;
-  std::size_t start = SelectionStart();
-  std::size_t end = SelectionEnd();
   Outcome outcome;
   bool typed = false;
   for (std::size_t i = 0; i < characters.size();) {

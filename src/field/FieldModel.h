@@ -63,7 +63,12 @@ class FieldModel {
 
   // Characters typed over the selection (a key, an input method's commit): each goes through
   // the typing filter; the first refused one and all after it are dropped with a beep.
-  Outcome Type(std::string_view characters);
+  Outcome Type(std::string_view characters) {
+    return TypeOver(SelectionStart(), SelectionEnd(), characters);
+  }
+  // The same over [start, end), as an input method replacing characters next to the caret; if
+  // nothing is taken, the selection stays as it was.
+  Outcome TypeOver(std::size_t start, std::size_t end, std::string_view characters);
   // Any other replacement of [start, end) by `text`, taken whatever it holds: paste, drop, cut,
   // deletion, an accessibility edit. A deletion that starts at the caret is a forward deletion,
   // after which the caret passes the grouping characters at its place.

@@ -323,5 +323,5 @@ void TNVCalcForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::LocaleChange) return;
   symbols_ = symbolsSource_();
-  for (TCurrencyEdit* field : fields_) field->Redisplay();
+  for (TCurrencyEdit* field : fields_) field->ChangeSymbols(symbols_);
 }

@@ -10,7 +10,38 @@ TApplication* TApplication::Instance() {
   return qobject_cast<TApplication*>(instance());
 }
 
+namespace {
+
+bool IsUserInput(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void TApplication::HoldInput() {
+  if (TApplication* app = Instance()) ++app->inputHolds_;
+}
+
+void TApplication::ReleaseInput() {
+  if (TApplication* app = Instance(); app && app->inputHolds_ > 0) --app->inputHolds_;
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  if (inputHolds_ > 0 && IsUserInput(event)) return true;
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {

@@ -33,10 +33,16 @@ class TApplication : public QApplication {
   // Reports an error to the running application object's error box.
   static void Report(const std::exception& error);
 
+  // While input is held, keys, clicks and input-method events are dropped before they reach any
+  // widget: a refusal about to be reported keeps later input from landing in other fields.
+  static void HoldInput();
+  static void ReleaseInput();
+
  private:
   void ShowError(const QString& message);
   ErrorPresenter presenter_;
   std::function<void()> beeper_;
+  int inputHolds_ = 0;
 };
 
 // The error box's text: the message with "." appended unless it is empty or already ends in "."

@@ -1,6 +1,7 @@
 #include "ui/TCurrencyEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -12,7 +13,7 @@
 
 namespace {
 
-// Caret positions: Qt counts UTF-16 code units, the amount rules count UTF-8 bytes.
+// Positions: Qt counts UTF-16 code units, the field model counts UTF-8 bytes.
 std::size_t Utf8Offset(const QString& text, int utf16Position) {
   return static_cast<std::size_t>(QStringView(text).left(utf16Position).toUtf8().size());
 }
@@ -21,62 +22,106 @@ int Utf16Position(const std::string& utf8, std::size_t offset) {
   return static_cast<int>(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(offset)).size());
 }
 
+std::string Utf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 bool ConfirmsOnFocusOut(Qt::FocusReason reason) {
   // Switching to another window or opening the context menu leaves the edit under way.
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
          reason != Qt::MenuBarFocusReason;
 }
 
+// A key that types text: anything but control characters and Ctrl or Meta shortcuts. Alt with a
+// character, format characters and characters beyond the Basic Multilingual Plane are typing
+// too, and the field's filter decides on them.
+bool IsTyping(const QKeyEvent& event) {
+  const QString text = event.text();
+  if (text.isEmpty() || event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
+  for (QChar c : text)
+    if (c.category() == QChar::Other_Control) return false;
+  return true;
+}
+
 }  // namespace
 
 TCurrencyEdit::TCurrencyEdit(const QString& displayFormat, const amount::NumberSymbols& symbols,
                              QWidget* parent)
-    : QLineEdit(parent), format_(displayFormat.toStdString()), symbols_(symbols) {
+    : QLineEdit(parent), model_(Utf8(displayFormat), symbols) {
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setMaxLength(std::numeric_limits<int>::max());  // amounts have no length limit
-  ShowText(Formatted(), 0);
-  connect(this, &QLineEdit::textEdited, this, &TCurrencyEdit::OnTextEdited);
-  connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int now) {
-    if (text() == shown_.text) shown_.cursor = now;
-  });
+  Show();
+  connect(this, &QLineEdit::textChanged, this, &TCurrencyEdit::OnTextChanged);
+  connect(this, &QLineEdit::cursorPositionChanged, this, &TCurrencyEdit::SyncSelection);
+  connect(this, &QLineEdit::selectionChanged, this, &TCurrencyEdit::SyncSelection);
 }
 
-double TCurrencyEdit::Value() const {
-  if (IsEditing()) return amount::ReadAmount(Utf8Text(), symbols_);
-  return hasValue_ ? value_ : 0;
+TCurrencyEdit::~TCurrencyEdit() {
+  if (reportPending_) TApplication::ReleaseInput();
 }
 
 void TCurrencyEdit::SetValue(double amount) {
-  value_ = amount;
-  hasValue_ = true;
-  ForgetEdits();
-  ShowStoredAmount();
+  Apply(model_.SetValue(amount));
 }
 
-void TCurrencyEdit::ShowStoredAmount() {
-  const QString formatted = Formatted();
-  if (formatted == text()) return;
-  ShowText(formatted, static_cast<int>(formatted.size()));
-  EmitChanged();
+void TCurrencyEdit::ChangeSymbols(const amount::NumberSymbols& symbols) {
+  Apply(model_.ChangeSymbols(symbols));
 }
 
-void TCurrencyEdit::Redisplay() {
-  if (IsEditing()) return;  // the user's text stays as typed
-  const QString formatted = Formatted();
-  if (formatted != text()) ShowText(formatted, static_cast<int>(formatted.size()));
+void TCurrencyEdit::Undo() {
+  Apply(model_.Undo());
 }
 
-QString TCurrencyEdit::Formatted() const {
-  if (!hasValue_) return {};
-  return QString::fromStdString(amount::FormatAmount(value_, format_, symbols_));
+void TCurrencyEdit::Redo() {
+  Apply(model_.Redo());
 }
 
-void TCurrencyEdit::ShowText(const QString& text, int cursor) {
-  settingText_ = true;
-  setText(text);
-  setCursorPosition(cursor);
-  settingText_ = false;
-  shown_ = {text, cursor};
+void TCurrencyEdit::Apply(field::Outcome outcome) {
+  Show();
+  if (outcome.beep) TApplication::Beep();
+  if (outcome.changed) EmitChanged();
+}
+
+void TCurrencyEdit::Show() {
+  const std::string& utf8 = model_.Text();
+  const QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  showing_ = true;
+  if (shown != text()) setText(shown);
+  const int anchor = Utf16Position(utf8, model_.Anchor());
+  const int caret = Utf16Position(utf8, model_.Caret());
+  if (anchor == caret) {
+    setCursorPosition(caret);
+  } else {
+    setSelection(anchor, caret - anchor);
+  }
+  showing_ = false;
+}
+
+void TCurrencyEdit::SyncSelection() {
+  if (showing_) return;
+  const QString shown = text();
+  // While the line edit is in the middle of a change of its own, the model catches up through
+  // OnTextChanged; positions in a text it does not hold yet mean nothing to it.
+  if (Utf8(shown) != model_.Text()) return;
+  const int caret = cursorPosition();
+  int anchor = caret;
+  if (hasSelectedText()) anchor = selectionStart() == caret ? selectionEnd() : selectionStart();
+  model_.Select(Utf8Offset(shown, anchor), Utf8Offset(shown, caret));
+}
+
+// Every change of the text that did not come from the model: paste, drop, cut, deletions done by
+// the line edit, accessibility edits. It becomes one replacement in the model, and the widget
+// then shows what the model made of it, which for a read-only field is the text it had.
+void TCurrencyEdit::OnTextChanged(const QString& now) {
+  if (showing_) return;
+  const std::string after = Utf8(now);
+  const field::Edit edit = field::Difference(model_.Text(), after, Utf8Offset(now, cursorPosition()));
+  field::Outcome outcome =
+      model_.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
+  Apply(outcome);
+  // An edit that reaches a field without the focus is never left, so it is confirmed at once.
+  if (!hasFocus() && model_.IsEditing()) ConfirmAndReport();
 }
 
 void TCurrencyEdit::EmitChanged() {
@@ -90,173 +135,144 @@ void TCurrencyEdit::EmitChanged() {
 
 void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Undo)) {
-    if (!isReadOnly()) Undo();
+    Undo();
     return;
   }
   if (event->matches(QKeySequence::Redo)) {
-    if (!isReadOnly()) Redo();
+    Redo();
     return;
   }
   if (event->key() == Qt::Key_Escape && IsEditing()) {
-    Abandon();
+    Apply(model_.Abandon());
     return;
   }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()) {
-    try {
-      Confirm();
-    } catch (const InvalidInputError&) {
-      ReportInvalidInput();
+    const field::Outcome outcome = model_.Confirm();
+    Apply(outcome);
+    if (outcome.invalid) ReportInvalidInput();
+    return;
+  }
+  if (IsTyping(*event)) {
+    if (!isReadOnly()) {
+      SyncSelection();
+      Apply(model_.Type(Utf8(event->text())));
     }
     return;
   }
-  const QString typed = event->text();
-  const bool printable =
-      !typed.isEmpty() && typed.front().isPrint() &&
-      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (printable && !isReadOnly()) {
-    TypeCharacters(typed);
+  if (event->matches(QKeySequence::DeleteStartOfWord) ||
+      event->matches(QKeySequence::DeleteEndOfWord)) {
+    QLineEdit::keyPressEvent(event);  // through OnTextChanged
+    return;
+  }
+  if (event->key() == Qt::Key_Backspace && !isReadOnly()) {
+    Apply(model_.DeleteBackward());
+    return;
+  }
+  if (event->matches(QKeySequence::Delete) && !isReadOnly()) {
+    Apply(model_.DeleteForward());
     return;
   }
   QLineEdit::keyPressEvent(event);
 }
 
 void TCurrencyEdit::inputMethodEvent(QInputMethodEvent* event) {
-  // Committed text from an input method is typing like any other.
-  if (!isReadOnly() && event->preeditString().isEmpty() && !event->commitString().isEmpty() &&
-      event->replacementLength() == 0) {
-    TypeCharacters(event->commitString());
-    event->accept();
+  const QString commit = event->commitString();
+  if (isReadOnly() || commit.isEmpty()) {
+    QLineEdit::inputMethodEvent(event);  // composing only: the preedit is no part of the text
     return;
   }
-  QLineEdit::inputMethodEvent(event);
-}
-
-void TCurrencyEdit::TypeCharacters(const QString& typed) {
-  for (qsizetype i = 0; i < typed.size();) {
-    const qsizetype length = typed[i].isHighSurrogate() && i + 1 < typed.size() ? 2 : 1;
-    const std::string character = typed.mid(i, length).toStdString();
-    i += length;
-
-    const QString current = text();
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int end = hasSelectedText() ? selectionEnd() : cursorPosition();
-    const std::optional<std::string> inserted =
-        amount::TypedCharacter(current.toStdString(), Utf8Offset(current, start),
-                               Utf8Offset(current, end), character, symbols_);
-    if (!inserted) {
-      TApplication::Beep();
-      return;
-    }
-    insert(QString::fromStdString(*inserted));  // emits textEdited, which regroups
-  }
-}
-
-void TCurrencyEdit::OnTextEdited() {
-  if (settingText_) return;
-  undo_.push_back(shown_);
-  redo_.clear();
-
-  const QString edited = text();
-  const std::string utf8 = edited.toStdString();
-  const amount::EditedText regrouped =
-      amount::Regroup(utf8, Utf8Offset(edited, cursorPosition()), symbols_);
-  if (regrouped.text != utf8) {
-    ShowText(QString::fromStdString(regrouped.text),
-             Utf16Position(regrouped.text, regrouped.caret));
+  SyncSelection();
+  if (event->replacementLength() != 0) {
+    // A commit that replaces characters next to the caret types over them.
+    const QString shown = text();
+    const int start = std::clamp(cursorPosition() + event->replacementStart(), 0,
+                                 static_cast<int>(shown.size()));
+    const int end = std::clamp(start + event->replacementLength(), start,
+                               static_cast<int>(shown.size()));
+    Apply(model_.TypeOver(Utf8Offset(shown, start), Utf8Offset(shown, end), Utf8(commit)));
   } else {
-    shown_ = {edited, cursorPosition()};
+    Apply(model_.Type(Utf8(commit)));
   }
-  EmitChanged();
-}
-
-void TCurrencyEdit::Undo() {
-  StepThroughHistory(undo_, redo_);
-}
-void TCurrencyEdit::Redo() {
-  StepThroughHistory(redo_, undo_);
-}
-
-void TCurrencyEdit::StepThroughHistory(std::vector<State>& from, std::vector<State>& to) {
-  if (from.empty()) return;
-  to.push_back(shown_);
-  const State state = from.back();
-  from.pop_back();
-  ShowText(state.text, state.cursor);
-  EmitChanged();
-}
-
-void TCurrencyEdit::ForgetEdits() {
-  undo_.clear();
-  redo_.clear();
-}
-
-void TCurrencyEdit::Confirm() {
-  if (!IsEditing()) return;
-  const std::string typed = Utf8Text();
-  if (typed.empty()) {
-    hasValue_ = false;
-  } else if (amount::IsNumber(typed, symbols_)) {
-    value_ = amount::ReadAmount(typed, symbols_);
-    hasValue_ = true;
-  } else {
-    throw InvalidInputError();
+  if (!event->preeditString().isEmpty()) {
+    QInputMethodEvent composing(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&composing);
   }
-  ForgetEdits();
-  savedValue_ = value_;
-  savedHasValue_ = hasValue_;
-  ShowStoredAmount();
-}
-
-void TCurrencyEdit::ReportInvalidInput() {
-  TApplication::Report(InvalidInputError());
-  window()->activateWindow();  // back from the error box
-  setFocus(Qt::OtherFocusReason);
-  selectAll();
-}
-
-void TCurrencyEdit::Abandon() {
-  value_ = savedValue_;
-  hasValue_ = savedHasValue_;
-  ForgetEdits();
-  ShowStoredAmount();
+  event->accept();
 }
 
 void TCurrencyEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  if (IsEditing()) return;  // back after a refused confirmation, or a switch of windows
-  savedValue_ = value_;
-  savedHasValue_ = hasValue_;
   // Arriving by keyboard or at the window's opening selects the amount, so typing replaces it;
   // a click places the caret where it lands.
   const Qt::FocusReason reason = event->reason();
-  if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) selectAll();
+  SyncSelection();
+  model_.FocusIn(reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason);
+  Show();
 }
 
 void TCurrencyEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
   if (isReadOnly() || !IsEditing() || !ConfirmsOnFocusOut(event->reason())) return;
-  try {
-    Confirm();
-  } catch (const InvalidInputError&) {
-    // The error box waits until the focus has settled on the next control; then the focus
-    // comes back here with the whole text selected.
-    QMetaObject::invokeMethod(this, &TCurrencyEdit::ReportInvalidInput, Qt::QueuedConnection);
+  ConfirmAndReport();
+}
+
+void TCurrencyEdit::ConfirmAndReport() {
+  const field::Outcome outcome = model_.Confirm();
+  Apply(outcome);
+  if (!outcome.invalid || reportPending_) return;
+  // The error box waits until the focus has settled on the next control; then the focus comes
+  // back here with the whole text selected. Until then no input reaches any other field.
+  reportPending_ = true;
+  TApplication::HoldInput();
+  QMetaObject::invokeMethod(this, &TCurrencyEdit::ReportInvalidInput, Qt::QueuedConnection);
+}
+
+void TCurrencyEdit::ReportInvalidInput() {
+  if (reportPending_) {
+    reportPending_ = false;
+    TApplication::ReleaseInput();
   }
+  TApplication::Report(InvalidInputError());
+  window()->activateWindow();  // back from the error box
+  setFocus(Qt::OtherFocusReason);
+  model_.SelectAll();
+  Show();
+}
+
+void TCurrencyEdit::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::ReadOnlyChange) model_.SetReadOnly(isReadOnly());
 }
 
 void TCurrencyEdit::contextMenuEvent(QContextMenuEvent* event) {
-  // The menu's Undo and Redo are this field's own, which know about regrouping.
-  QMenu* menu = createStandardContextMenu();
+  QMenu* menu = CreateContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  if (QAction* undo = menu->findChild<QAction*>(QStringLiteral("edit-undo"))) {
-    undo->disconnect();
-    undo->setEnabled(!undo_.empty());
-    connect(undo, &QAction::triggered, this, &TCurrencyEdit::Undo);
-  }
-  if (QAction* redo = menu->findChild<QAction*>(QStringLiteral("edit-redo"))) {
-    redo->disconnect();
-    redo->setEnabled(!redo_.empty());
-    connect(redo, &QAction::triggered, this, &TCurrencyEdit::Redo);
-  }
   menu->popup(event->globalPos());
+}
+
+QMenu* TCurrencyEdit::CreateContextMenu() {
+  // The field's own menu: its Undo and Redo are the model's, which know about regrouping.
+  auto* menu = new QMenu(this);
+  const bool editable = !isReadOnly();
+  const bool selected = hasSelectedText();
+  auto add = [&](const QString& text, const char* name, QKeySequence::StandardKey key,
+                 bool enabled, auto slot) {
+    QAction* action = menu->addAction(text, this, slot);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+  };
+  add(tr("&Undo"), "edit-undo", QKeySequence::Undo, model_.CanUndo(), &TCurrencyEdit::Undo);
+  add(tr("&Redo"), "edit-redo", QKeySequence::Redo, model_.CanRedo(), &TCurrencyEdit::Redo);
+  menu->addSeparator();
+  add(tr("Cu&t"), "edit-cut", QKeySequence::Cut, editable && selected, &QLineEdit::cut);
+  add(tr("&Copy"), "edit-copy", QKeySequence::Copy, selected, &QLineEdit::copy);
+  add(tr("&Paste"), "edit-paste", QKeySequence::Paste,
+      editable && !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste);
+  add(tr("Delete"), "edit-delete", QKeySequence::UnknownKey, editable && selected,
+      [this] { Apply(model_.DeleteForward()); });
+  menu->addSeparator();
+  add(tr("Select All"), "select-all", QKeySequence::SelectAll, !text().isEmpty(),
+      &QLineEdit::selectAll);
+  return menu;
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QString>
 #include <stdexcept>
-#include <vector>
 
 #include "amount/Amount.h"
+#include "field/FieldModel.h"
 
 // Raised when a field is confirmed with text that is no number.
 class InvalidInputError : public std::runtime_error {
@@ -14,30 +15,36 @@ class InvalidInputError : public std::runtime_error {
       : std::runtime_error("Invalid input value. Use escape key to abandon changes") {}
 };
 
-// A numeric field holding one double and showing it, right-aligned, by its display format.
-// While the user edits it, the text as typed is its amount; Enter or leaving the field confirms
-// the text, Escape abandons the changes. PropertiesChange fires once for every change of the
-// shown text, after the digits are regrouped.
+// A numeric field holding one double and showing it, right-aligned, by its display format. Its
+// rules live in a field::FieldModel: every way the line edit's text could change (keys with any
+// modifier, input methods, paste, drop, cut, the context menu, accessibility, undo and redo) is
+// forwarded to the model, and the widget shows what the model holds. PropertiesChange fires once
+// for every change of the shown text, after the digits are regrouped.
 class TCurrencyEdit : public QLineEdit {
   Q_OBJECT
 
  public:
   TCurrencyEdit(const QString& displayFormat, const amount::NumberSymbols& symbols,
                 QWidget* parent = nullptr);
+  ~TCurrencyEdit() override;
 
   // The text as typed while it is edited and unconfirmed, else the stored amount; 0 for a field
   // without an amount.
-  double Value() const;
+  double Value() const { return model_.Value(); }
   // Stores the amount unchanged and shows it; fires PropertiesChange if the text changes.
   void SetValue(double amount);
-  bool HasValue() const { return hasValue_; }
-  bool IsEditing() const { return !undo_.empty(); }
+  bool HasValue() const { return model_.HasValue(); }
+  bool IsEditing() const { return model_.IsEditing(); }
+  const field::FieldModel& Model() const { return model_; }
 
-  // Shows the stored amount again, after the number symbols changed.
-  void Redisplay();
+  // Shows the field with new number symbols; a text being typed keeps the amount it means.
+  void ChangeSymbols(const amount::NumberSymbols& symbols);
 
   void Undo();
   void Redo();
+
+  // The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, all through the model.
+  QMenu* CreateContextMenu();
 
  signals:
   void PropertiesChange(QObject* sender);
@@ -48,36 +55,18 @@ class TCurrencyEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
-  struct State {
-    QString text;
-    int cursor;
-  };
-
-  QString Formatted() const;
-  std::string Utf8Text() const { return text().toStdString(); }
-  void TypeCharacters(const QString& typed);
-  void OnTextEdited();
-  void ShowText(const QString& text, int cursor);
+  void Apply(field::Outcome outcome);
+  void Show();
+  void SyncSelection();
+  void OnTextChanged(const QString& text);
   void EmitChanged();
-  void Confirm();
+  void ConfirmAndReport();
   void ReportInvalidInput();
-  void Abandon();
-  void ForgetEdits();
-  void ShowStoredAmount();
-  void StepThroughHistory(std::vector<State>& from, std::vector<State>& to);
 
-  std::string format_;
-  const amount::NumberSymbols& symbols_;
-  double value_ = 0;
-  bool hasValue_ = true;
-  // what Escape returns to: the amount when the field got the focus or was last confirmed
-  double savedValue_ = 0;
-  bool savedHasValue_ = true;
-  // the text and caret after the last change, the state an undo returns to
-  State shown_;
-  std::vector<State> undo_;
-  std::vector<State> redo_;
-  bool settingText_ = false;  // the program, not the user, is changing the text
+  field::FieldModel model_;
+  bool showing_ = false;        // the widget is being set to the model's text and selection
+  bool reportPending_ = false;  // a refused confirmation waits to be reported
 };
