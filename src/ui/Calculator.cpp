@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "field/FieldFormats.h"
 #include "tax/SalaryFigures.h"
 #include "ui/FieldSet.h"
 #include "ui/TCachedPanelStyle.h"
@@ -22,8 +23,8 @@ constexpr int kFieldHeight = 21;
 constexpr int kRowSpacing = 6;  // rows stand 27 pixels apart
 constexpr int kCaptionGap = 6;
 
-const char* const kIntegerFormat = "#,##0;-#,##0;0";
-const char* const kMoneyFormat = ",0.00;(,0.00)";
+using field::kIntegerFormat;
+using field::kMoneyFormat;
 
 QFont Tahoma(int pixelSize, bool bold = false) {
   QFont font(QStringLiteral("Tahoma"));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tax/SalaryFigures.h"
+
+namespace field {
+
+// Whole currency units for the inputs and the total; the tax and net figures with two decimals
+// and negatives in parentheses.
+inline constexpr const char* kIntegerFormat = "#,##0;-#,##0;0";
+inline constexpr const char* kMoneyFormat = ",0.00;(,0.00)";
+
+// The display format of the field that shows a figure.
+constexpr const char* DisplayFormat(tax::Figure figure) {
+  return figure <= tax::Figure::TotalTaxable ? kIntegerFormat : kMoneyFormat;
+}
+
+}  // namespace field
