@@ -59,7 +59,7 @@ CXX=clang++ cmake -S "$ROOT_DIR" -B "$FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DNVCALC_FUZZ=ON -DNVCALC_GUI=OFF -DNVCALC_TESTS=OFF -DNVCALC_BENCH=OFF -DNVCALC_HARDEN=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $sanitize"
 cmake --build "$FUZZ_DIR" -j"$jobs"
-for target in read typing format; do
+for target in read typing format csv; do
   corpus="$FUZZ_DIR/corpus/$target"
   mkdir -p "$corpus"
   echo "fuzzing $target for ${FUZZ_SECONDS:-60} s"

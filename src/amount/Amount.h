@@ -53,6 +53,9 @@ std::string FormatAmount(double amount, std::string_view format, const NumberSym
 //   ReadAmount(".", ...) == 0     ReadAmount("1e400", ...) == 0     ReadAmount("abc", ...) == 0
 double ReadAmount(std::string_view text, const NumberSymbols& symbols);
 
+// The number ReadAmount reads, or nullopt where it falls back to 0; "" is no number.
+std::optional<double> ParseAmount(std::string_view text, const NumberSymbols& symbols);
+
 // Whether ReadAmount reads the text as a number rather than falling back to 0; "" is not one.
 bool IsNumber(std::string_view text, const NumberSymbols& symbols);
 

@@ -75,6 +75,10 @@ std::optional<double> Parse(std::string_view text, const NumberSymbols& symbols)
 
 }  // namespace
 
+std::optional<double> ParseAmount(std::string_view text, const NumberSymbols& symbols) {
+  return Parse(text, symbols);
+}
+
 double ReadAmount(std::string_view text, const NumberSymbols& symbols) {
   return Parse(text, symbols).value_or(0.0);
 }

@@ -126,11 +126,12 @@ void Payroll::Compute(const CsvRecord& record) {
     if (column < 0 || static_cast<std::size_t>(column) >= record.fieldCount) continue;
     const std::string& text = record.fields[static_cast<std::size_t>(column)];
     if (text.empty()) continue;
-    if (!amount::IsNumber(text, reading)) {
+    const std::optional<double> amount = amount::ParseAmount(text, reading);
+    if (!amount) {
       Fail(record, std::string(kInputColumns[k]) + ": \"" + text + "\" is not an amount");
       return;
     }
-    inputs[k] = amount::ReadAmount(text, reading);
+    inputs[k] = *amount;
   }
   tax::SalaryFigures figures{inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5],
                              inputs[6], 0, 0, 0, 0, 0};
