@@ -10,6 +10,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+generate_test_locales
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
