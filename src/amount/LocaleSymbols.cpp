@@ -29,8 +29,8 @@ std::string ToUtf8(const char* setting, const char* codeset) {
   std::size_t inLeft = raw.size();
   char* out = converted.data();
   std::size_t outLeft = converted.size();
-  const bool ok = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) &&
-                  inLeft == 0;
+  const bool ok =
+      iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0;
   iconv_close(converter);
   if (!ok) return raw;
   converted.resize(converted.size() - outLeft);

@@ -134,7 +134,7 @@ void Payroll::Compute(const CsvRecord& record) {
     inputs[k] = *amount;
   }
   tax::SalaryFigures figures{inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5],
-                             inputs[6], 0, 0, 0, 0, 0};
+                             inputs[6], 0,         0,         0,         0,         0};
   try {
     tax::Calculate(figures);
   } catch (const ext::FloatingPointOverflow& overflow) {
@@ -170,8 +170,8 @@ void Payroll::Compute(const CsvRecord& record) {
 
 void Payroll::Fail(const CsvRecord& record, const std::string& message) {
   ++failures_;
-  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(),
-               record.line, message.c_str());
+  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(), record.line,
+               message.c_str());
   AppendFields(record);
   line_ += ",,,,,,";  // the five figures left empty, then the error
   AppendCsvField(line_, message);

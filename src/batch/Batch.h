@@ -27,9 +27,8 @@ struct Options {
 };
 
 // The names of the seven input columns and of the appended columns, in order.
-inline constexpr std::string_view kInputColumns[] = {"MonthlySalary", "Eid",      "Performance",
-                                                     "Leave",         "OverTime", "Other",
-                                                     "Gratuity"};
+inline constexpr std::string_view kInputColumns[] = {
+    "MonthlySalary", "Eid", "Performance", "Leave", "OverTime", "Other", "Gratuity"};
 inline constexpr std::string_view kOutputColumns[] = {
     "TotalTaxable", "AnnualTax", "MonthlyTax", "AnnualIncome", "NetMonthlySalary", "Error"};
 
@@ -63,13 +62,13 @@ class Payroll {
   std::FILE* out_;
   std::FILE* errors_;
   std::string_view name_;
-  bool inHeader_ = true;      // the next record is an input's header
+  bool inHeader_ = true;  // the next record is an input's header
   bool wroteHeader_ = false;
-  std::string firstHeader_;   // the first input's header, as written
+  std::string firstHeader_;  // the first input's header, as written
   std::string headerMismatch_;
   std::size_t columnCount_ = 0;
   int inputColumn_[7] = {-1, -1, -1, -1, -1, -1, -1};  // where each input is, -1 if missing
-  std::string line_;      // the output being gathered
+  std::string line_;                                   // the output being gathered
   std::size_t records_ = 0;
   std::size_t failures_ = 0;
 };

@@ -76,7 +76,8 @@ void AppendCsvField(std::string& line, std::string_view field) {
   // libcsv's writer: the field in quotes, every quote inside it doubled.
   const std::size_t at = line.size();
   line.resize(at + 2 * field.size() + 2);
-  const std::size_t written = csv_write(line.data() + at, line.size() - at, field.data(), field.size());
+  const std::size_t written =
+      csv_write(line.data() + at, line.size() - at, field.data(), field.size());
   line.resize(at + written);
 }
 

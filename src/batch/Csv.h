@@ -45,9 +45,9 @@ class CsvReader {
   RecordHandler handler_;
   std::vector<std::string> fields_;  // reused from record to record
   std::size_t fieldCount_ = 0;
-  std::size_t line_ = 1;             // the line the parser has reached
-  std::size_t recordLine_ = 1;       // the line the current record started on
-  bool atStart_ = true;              // nothing of the input seen yet: a byte order mark may come
+  std::size_t line_ = 1;        // the line the parser has reached
+  std::size_t recordLine_ = 1;  // the line the current record started on
+  bool atStart_ = true;         // nothing of the input seen yet: a byte order mark may come
 };
 
 // Appends a field to a CSV line, quoted only where it holds a delimiter, quote or line break, or

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
       options.output = batch::FigureForm::kExact;
     } else if (argument == "--locale") {
       options.windowInput = true;
-      if (options.output == batch::FigureForm::kMachine) options.output = batch::FigureForm::kWindow;
+      if (options.output == batch::FigureForm::kMachine)
+        options.output = batch::FigureForm::kWindow;
     } else {
       return Usage("unknown option ", argv[i]);
     }

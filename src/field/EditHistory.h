@@ -10,9 +10,9 @@ namespace field {
 // One change of a field's text, kept as the bytes it replaced rather than a copy of the text, so
 // that an edit of one digit costs what it changed, not what the field holds.
 struct Edit {
-  std::size_t at = 0;     // byte offset of the change
-  std::string removed;    // what stood there before
-  std::string inserted;   // what stands there after
+  std::size_t at = 0;            // byte offset of the change
+  std::string removed;           // what stood there before
+  std::string inserted;          // what stands there after
   std::size_t anchorBefore = 0;  // the selection before, which undoing restores
   std::size_t caretBefore = 0;
   std::size_t caretAfter = 0;

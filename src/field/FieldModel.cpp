@@ -145,9 +145,9 @@ Outcome FieldModel::Replace(std::size_t start, std::size_t end, std::string_view
   const bool forwardDeletion = text.empty() && end > start && caret_ == anchor_ && caret_ == start;
   std::string edited = text_;
   edited.replace(start, end - start, text);
-  return ApplyEdit(std::move(edited), start + text.size(),
-                   forwardDeletion ? amount::CaretSide::AfterGrouping
-                                   : amount::CaretSide::BeforeGrouping);
+  return ApplyEdit(
+      std::move(edited), start + text.size(),
+      forwardDeletion ? amount::CaretSide::AfterGrouping : amount::CaretSide::BeforeGrouping);
 }
 
 Outcome FieldModel::DeleteBackward() {

@@ -116,9 +116,9 @@ void TCurrencyEdit::SyncSelection() {
 void TCurrencyEdit::OnTextChanged(const QString& now) {
   if (showing_) return;
   const std::string after = Utf8(now);
-  const field::Edit edit = field::Difference(model_.Text(), after, Utf8Offset(now, cursorPosition()));
-  field::Outcome outcome =
-      model_.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
+  const field::Edit edit =
+      field::Difference(model_.Text(), after, Utf8Offset(now, cursorPosition()));
+  field::Outcome outcome = model_.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
   Apply(outcome);
   // An edit that reaches a field without the focus is never left, so it is confirmed at once.
   if (!hasFocus() && model_.IsEditing()) ConfirmAndReport();
@@ -185,10 +185,10 @@ void TCurrencyEdit::inputMethodEvent(QInputMethodEvent* event) {
   if (event->replacementLength() != 0) {
     // A commit that replaces characters next to the caret types over them.
     const QString shown = text();
-    const int start = std::clamp(cursorPosition() + event->replacementStart(), 0,
-                                 static_cast<int>(shown.size()));
-    const int end = std::clamp(start + event->replacementLength(), start,
-                               static_cast<int>(shown.size()));
+    const int start =
+        std::clamp(cursorPosition() + event->replacementStart(), 0, static_cast<int>(shown.size()));
+    const int end =
+        std::clamp(start + event->replacementLength(), start, static_cast<int>(shown.size()));
     Apply(model_.TypeOver(Utf8Offset(shown, start), Utf8Offset(shown, end), Utf8(commit)));
   } else {
     Apply(model_.Type(Utf8(commit)));
@@ -255,8 +255,8 @@ QMenu* TCurrencyEdit::CreateContextMenu() {
   auto* menu = new QMenu(this);
   const bool editable = !isReadOnly();
   const bool selected = hasSelectedText();
-  auto add = [&](const QString& text, const char* name, QKeySequence::StandardKey key,
-                 bool enabled, auto slot) {
+  auto add = [&](const QString& text, const char* name, QKeySequence::StandardKey key, bool enabled,
+                 auto slot) {
     QAction* action = menu->addAction(text, this, slot);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(key);

@@ -113,8 +113,8 @@ TEST(BatchFigures, AreTheCoresToTheBitAndTheWindowsTexts) {
   };
   std::string csv = "MonthlySalary,Eid,Performance,Leave,OverTime,Other,Gratuity\n";
   for (const tax::SalaryFigures& r : records) {
-    for (double input : {r.MonthlySalary, r.Eid, r.Performance, r.Leave, r.OverTime, r.Other,
-                         r.Gratuity}) {
+    for (double input :
+         {r.MonthlySalary, r.Eid, r.Performance, r.Leave, r.OverTime, r.Other, r.Gratuity}) {
       char digits[32];
       csv.append(digits, std::to_chars(digits, digits + 32, input).ptr).push_back(',');
     }
@@ -167,15 +167,16 @@ TEST(BatchInput, RealCsvPassesThroughAndEveryRecordGetsItsRow) {
       "Id,Name,monthlysalary,GRATUITY,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
       "NetMonthlySalary,Error";
   EXPECT_EQ(output.csv,
-            header + "\n"
-            "1,\"Doe, \"\"JJ\"\"\r\nSecond line\",1000,,12000,0.00,0.00,12000.00,1000.00,\n"
-            "2,Short,,,0,0.00,0.00,0.00,0.00,\n"
-            "3,Bad,12x,0,,,,,,\"MonthlySalary: \"\"12x\"\" is not an amount\"\n"
-            "4,Big,1.7e308,1.7e308,,,,,,the total taxable income is too large: "
-            "Floating point overflow\n"
-            "5,Long,1,2,,,,,,5 fields where the header has 4; the extra fields are left out\n"
-            "6,\"Open,7\n\",,,,,,,,a quote opened on line 9 is never closed; the record runs "
-            "to the end of the input\n");
+            header +
+                "\n"
+                "1,\"Doe, \"\"JJ\"\"\r\nSecond line\",1000,,12000,0.00,0.00,12000.00,1000.00,\n"
+                "2,Short,,,0,0.00,0.00,0.00,0.00,\n"
+                "3,Bad,12x,0,,,,,,\"MonthlySalary: \"\"12x\"\" is not an amount\"\n"
+                "4,Big,1.7e308,1.7e308,,,,,,the total taxable income is too large: "
+                "Floating point overflow\n"
+                "5,Long,1,2,,,,,,5 fields where the header has 4; the extra fields are left out\n"
+                "6,\"Open,7\n\",,,,,,,,a quote opened on line 9 is never closed; the record runs "
+                "to the end of the input\n");
   EXPECT_EQ(output.failures, 4u);
   EXPECT_EQ(output.errors,
             "pay.csv:6: MonthlySalary: \"12x\" is not an amount\n"

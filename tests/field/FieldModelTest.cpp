@@ -16,8 +16,8 @@ using field::Outcome;
 struct Step {
   enum Kind {
     kType,
-    kPaste,  // Replace(a, b, text)
-    kSelect, // Select(a, b): anchor, caret
+    kPaste,   // Replace(a, b, text)
+    kSelect,  // Select(a, b): anchor, caret
     kBackspace,
     kDelete,
     kUndo,
@@ -34,12 +34,18 @@ struct Step {
   const amount::NumberSymbols* symbols = nullptr;
 };
 
-Step Type(std::string text) { return {Step::kType, std::move(text)}; }
+Step Type(std::string text) {
+  return {Step::kType, std::move(text)};
+}
 Step Paste(std::size_t start, std::size_t end, std::string text) {
   return {Step::kPaste, std::move(text), start, end};
 }
-Step Select(std::size_t anchor, std::size_t caret) { return {Step::kSelect, {}, anchor, caret}; }
-Step Caret(std::size_t at) { return Select(at, at); }
+Step Select(std::size_t anchor, std::size_t caret) {
+  return {Step::kSelect, {}, anchor, caret};
+}
+Step Caret(std::size_t at) {
+  return Select(at, at);
+}
 const Step kBackspace{Step::kBackspace};
 const Step kDelete{Step::kDelete};
 const Step kUndo{Step::kUndo};
@@ -47,7 +53,9 @@ const Step kRedo{Step::kRedo};
 const Step kConfirm{Step::kConfirm};
 const Step kEscape{Step::kEscape};
 const Step kFocus{Step::kFocusByKeyboard};
-Step SetValue(double value) { return {Step::kSetValue, {}, 0, 0, value}; }
+Step SetValue(double value) {
+  return {Step::kSetValue, {}, 0, 0, value};
+}
 Step Symbols(const amount::NumberSymbols& symbols) {
   return {Step::kSymbols, {}, 0, 0, 0, &symbols};
 }
@@ -64,9 +72,8 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 void PrintTo(const Result& r, std::ostream* os) {
-  *os << '"' << r.text << "\" caret " << r.caret << " value " << r.value << " editing "
-      << r.editing << " changes " << r.changes << " beeps " << r.beeps << " invalids "
-      << r.invalids;
+  *os << '"' << r.text << "\" caret " << r.caret << " value " << r.value << " editing " << r.editing
+      << " changes " << r.changes << " beeps " << r.beeps << " invalids " << r.invalids;
 }
 
 Result Perform(FieldModel& model, const std::vector<Step>& steps) {
@@ -74,18 +81,42 @@ Result Perform(FieldModel& model, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
     Outcome outcome;
     switch (step.kind) {
-      case Step::kType: outcome = model.Type(step.text); break;
-      case Step::kPaste: outcome = model.Replace(step.a, step.b, step.text); break;
-      case Step::kSelect: model.Select(step.a, step.b); break;
-      case Step::kBackspace: outcome = model.DeleteBackward(); break;
-      case Step::kDelete: outcome = model.DeleteForward(); break;
-      case Step::kUndo: outcome = model.Undo(); break;
-      case Step::kRedo: outcome = model.Redo(); break;
-      case Step::kConfirm: outcome = model.Confirm(); break;
-      case Step::kEscape: outcome = model.Abandon(); break;
-      case Step::kFocusByKeyboard: model.FocusIn(true); break;
-      case Step::kSetValue: outcome = model.SetValue(step.value); break;
-      case Step::kSymbols: outcome = model.ChangeSymbols(*step.symbols); break;
+      case Step::kType:
+        outcome = model.Type(step.text);
+        break;
+      case Step::kPaste:
+        outcome = model.Replace(step.a, step.b, step.text);
+        break;
+      case Step::kSelect:
+        model.Select(step.a, step.b);
+        break;
+      case Step::kBackspace:
+        outcome = model.DeleteBackward();
+        break;
+      case Step::kDelete:
+        outcome = model.DeleteForward();
+        break;
+      case Step::kUndo:
+        outcome = model.Undo();
+        break;
+      case Step::kRedo:
+        outcome = model.Redo();
+        break;
+      case Step::kConfirm:
+        outcome = model.Confirm();
+        break;
+      case Step::kEscape:
+        outcome = model.Abandon();
+        break;
+      case Step::kFocusByKeyboard:
+        model.FocusIn(true);
+        break;
+      case Step::kSetValue:
+        outcome = model.SetValue(step.value);
+        break;
+      case Step::kSymbols:
+        outcome = model.ChangeSymbols(*step.symbols);
+        break;
     }
     changes += outcome.changed;
     beeps += outcome.beep;
@@ -116,29 +147,36 @@ TEST_P(FieldSequenceTest, EndsWithTheTextCaretAmountAndEvents) {
 INSTANTIATE_TEST_SUITE_P(
     Typing, FieldSequenceTest,
     testing::Values(
-        SequenceCase{"DigitsRegroupEachKey", {Type("1"), Type("2"), Type("3"), Type("4")},
+        SequenceCase{"DigitsRegroupEachKey",
+                     {Type("1"), Type("2"), Type("3"), Type("4")},
                      {"1,234", 5, 1234, true, 4, 0, 0}},
-        SequenceCase{"RefusedLetterBeepsAndChangesNothing", {Type("12"), Type("x")},
+        SequenceCase{"RefusedLetterBeepsAndChangesNothing",
+                     {Type("12"), Type("x")},
                      {"12", 2, 12, true, 1, 1, 0}},
-        SequenceCase{"ZeroWidthJoinerIsRefused", {Type("1234"), Type("\u200c")},
+        SequenceCase{"ZeroWidthJoinerIsRefused",
+                     {Type("1234"), Type("\u200c")},
                      {"1,234", 5, 1234, true, 1, 1, 0}},
-        SequenceCase{"RightToLeftMarkIsRefused", {Type("1234"), Type("\u200f")},
+        SequenceCase{"RightToLeftMarkIsRefused",
+                     {Type("1234"), Type("\u200f")},
                      {"1,234", 5, 1234, true, 1, 1, 0}},
-        SequenceCase{"CharacterOutsideTheBasicPlaneIsRefused", {Type("12"), Type("\U0001D7D9")},
+        SequenceCase{"CharacterOutsideTheBasicPlaneIsRefused",
+                     {Type("12"), Type("\U0001D7D9")},
                      {"12", 2, 12, true, 1, 1, 0}},
-        SequenceCase{"CommitStopsAtTheFirstRefusedCharacter", {Type("12x3")},
-                     {"12", 2, 12, true, 1, 1, 0}},
+        SequenceCase{
+            "CommitStopsAtTheFirstRefusedCharacter", {Type("12x3")}, {"12", 2, 12, true, 1, 1, 0}},
         SequenceCase{"CommitOverASelectionIsFiltered",  // an input method replacing the "2"
                      {Type("12"), Select(1, 2), Type("x")},
                      {"12", 2, 12, true, 1, 1, 0}},
         SequenceCase{"DecimalsLimit", {Type("1.234")}, {"1.23", 4, 1.23, true, 1, 1, 0}},
-        SequenceCase{"LeadingDecimalThenMinusIsRefused", {Type("."), Type("-")},
+        SequenceCase{
+            "LeadingDecimalThenMinusIsRefused", {Type("."), Type("-")}, {".", 1, 0, true, 1, 1, 0}},
+        SequenceCase{"LeadingDecimalThenSecondDecimalIsRefused",
+                     {Type("."), Type(".")},
                      {".", 1, 0, true, 1, 1, 0}},
-        SequenceCase{"LeadingDecimalThenSecondDecimalIsRefused", {Type("."), Type(".")},
-                     {".", 1, 0, true, 1, 1, 0}},
-        SequenceCase{"LoneMinusThenDigits", {Type("-"), Type("1234")},
-                     {"-1,234", 6, -1234, true, 2, 0, 0}},
-        SequenceCase{"GroupingTypedAndPutBackIsNoChange", {Type("1234"), Caret(1), Type(",")},
+        SequenceCase{
+            "LoneMinusThenDigits", {Type("-"), Type("1234")}, {"-1,234", 6, -1234, true, 2, 0, 0}},
+        SequenceCase{"GroupingTypedAndPutBackIsNoChange",
+                     {Type("1234"), Caret(1), Type(",")},
                      {"1,234", 1, 1234, true, 1, 0, 0}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
@@ -155,14 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"BackspaceOverAGroupingCharacter",
                      {Type("1234567"), Caret(2), kBackspace, kBackspace},
                      {"234,567", 0, 234567, true, 2, 0, 0}},
-        SequenceCase{"DeleteAtTheEndDoesNothing", {Type("12"), kDelete},
-                     {"12", 2, 12, true, 1, 0, 0}},
+        SequenceCase{
+            "DeleteAtTheEndDoesNothing", {Type("12"), kDelete}, {"12", 2, 12, true, 1, 0, 0}},
         // Backspace right after the three-byte grouping character of "1 234" removes it whole
         SequenceCase{"BackspaceOverAMultiByteGroupingCharacter",
                      {Type("1234"), Caret(4), kBackspace, kBackspace},
                      {"234", 0, 234, true, 2, 0, 0},
                      &kNarrowSpace},
-        SequenceCase{"DeletingEverythingReadsZero", {Type("12"), Select(0, 2), kDelete},
+        SequenceCase{"DeletingEverythingReadsZero",
+                     {Type("12"), Select(0, 2), kDelete},
                      {"", 0, 0, true, 2, 0, 0}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
@@ -170,38 +209,43 @@ INSTANTIATE_TEST_SUITE_P(
     Replacing, FieldSequenceTest,
     testing::Values(
         // An accessibility edit inserting at the start of "0"
-        SequenceCase{"InsertionIsRegroupedAndFires", {Caret(0), Paste(0, 0, "12345")},
+        SequenceCase{"InsertionIsRegroupedAndFires",
+                     {Caret(0), Paste(0, 0, "12345")},
                      {"123,450", 6, 123450, true, 1, 0, 0}},
-        SequenceCase{"PastedLettersAreTakenAndReadZero", {Paste(0, 1, "abc")},
-                     {"abc", 3, 0, true, 1, 0, 0}},
-        SequenceCase{"PastedGroupedTextIsRegrouped", {Paste(0, 1, "1,2345,67.5")},
+        SequenceCase{
+            "PastedLettersAreTakenAndReadZero", {Paste(0, 1, "abc")}, {"abc", 3, 0, true, 1, 0, 0}},
+        SequenceCase{"PastedGroupedTextIsRegrouped",
+                     {Paste(0, 1, "1,2345,67.5")},
                      {"1,234,567.5", 11, 1234567.5, true, 1, 0, 0}},
-        SequenceCase{"PastedNoNumberKeepsItsGrouping", {Paste(0, 1, "-.x1,234,567")},
+        SequenceCase{"PastedNoNumberKeepsItsGrouping",
+                     {Paste(0, 1, "-.x1,234,567")},
                      {"-.x1,234,567", 12, 0, true, 1, 0, 0}},
-        SequenceCase{"ReplacingBeyondTheTextIsClamped", {Paste(5, 9, "7")},
-                     {"07", 2, 7, true, 1, 0, 0}}),
+        SequenceCase{
+            "ReplacingBeyondTheTextIsClamped", {Paste(5, 9, "7")}, {"07", 2, 7, true, 1, 0, 0}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Confirming, FieldSequenceTest,
     testing::Values(
-        SequenceCase{"NumberIsStoredAndShownByTheFormat", {Type("1234.5"), kConfirm},
+        SequenceCase{"NumberIsStoredAndShownByTheFormat",
+                     {Type("1234.5"), kConfirm},
                      {"1,235", 5, 1234.5, false, 2, 0, 0}},
-        SequenceCase{"ConfirmingAnUnchangedFieldDoesNothing", {kConfirm},
-                     {"0", 1, 0, false, 0, 0, 0}},
-        SequenceCase{"LoneMinusIsInvalidAndSelected", {Type("-"), kConfirm},
-                     {"-", 1, 0, true, 1, 0, 1}},
-        SequenceCase{"LeadingDecimalThenLettersIsInvalid", {Paste(0, 1, ".x745"), kConfirm},
+        SequenceCase{
+            "ConfirmingAnUnchangedFieldDoesNothing", {kConfirm}, {"0", 1, 0, false, 0, 0, 0}},
+        SequenceCase{
+            "LoneMinusIsInvalidAndSelected", {Type("-"), kConfirm}, {"-", 1, 0, true, 1, 0, 1}},
+        SequenceCase{"LeadingDecimalThenLettersIsInvalid",
+                     {Paste(0, 1, ".x745"), kConfirm},
                      {".x745", 5, 0, true, 1, 0, 1}},
         SequenceCase{"LoneDecimalIsZero", {Type("."), kConfirm}, {"0", 1, 0, false, 2, 0, 0}},
-        SequenceCase{"EmptiedFieldHasNoAmount", {kDelete, kConfirm},
-                     {"", 0, 0, false, 1, 0, 0}},
-        SequenceCase{"EscapeReturnsToTheAmountAtFocus", {Type("99"), kEscape},
-                     {"0", 1, 0, false, 2, 0, 0}},
+        SequenceCase{"EmptiedFieldHasNoAmount", {kDelete, kConfirm}, {"", 0, 0, false, 1, 0, 0}},
+        SequenceCase{
+            "EscapeReturnsToTheAmountAtFocus", {Type("99"), kEscape}, {"0", 1, 0, false, 2, 0, 0}},
         SequenceCase{"EscapeAfterAConfirmReturnsToTheConfirmed",
                      {Type("5"), kConfirm, kFocus, Type("6"), kEscape},
                      {"5", 1, 5, false, 3, 0, 0}},
-        SequenceCase{"ProgramWriteEndsTheEdit", {Type("5"), SetValue(1000.4)},
+        SequenceCase{"ProgramWriteEndsTheEdit",
+                     {Type("5"), SetValue(1000.4)},
                      {"1,000", 5, 1000.4, false, 2, 0, 0}},
         SequenceCase{"ProgramWriteOfTheSameTextFiresNothing",
                      {SetValue(1000.3), SetValue(1000.4)},
@@ -215,34 +259,38 @@ INSTANTIATE_TEST_SUITE_P(
                      {Type("1"), Type("2"), Type("3"), Type("4"), kUndo},
                      {"123", 3, 123, true, 5, 0, 0}},
         SequenceCase{"OneCommitIsOneStep", {Type("1234"), kUndo}, {"0", 1, 0, false, 2, 0, 0}},
-        SequenceCase{"UndoToTheStartEndsTheEdit", {Type("7"), kUndo},
-                     {"0", 1, 0, false, 2, 0, 0}},
-        SequenceCase{"RedoAfterUndo", {Type("7"), Type("8"), kUndo, kUndo, kRedo},
+        SequenceCase{"UndoToTheStartEndsTheEdit", {Type("7"), kUndo}, {"0", 1, 0, false, 2, 0, 0}},
+        SequenceCase{"RedoAfterUndo",
+                     {Type("7"), Type("8"), kUndo, kUndo, kRedo},
                      {"7", 1, 7, true, 5, 0, 0}},
-        SequenceCase{"TypingAfterUndoForgetsRedo", {Type("7"), kUndo, Type("8"), kRedo},
+        SequenceCase{"TypingAfterUndoForgetsRedo",
+                     {Type("7"), kUndo, Type("8"), kRedo},
                      {"8", 1, 8, true, 3, 0, 0}},
         SequenceCase{"NothingToUndo", {kUndo, kRedo}, {"0", 1, 0, false, 0, 0, 0}},
-        SequenceCase{"ConfirmForgetsTheHistory", {Type("7"), kConfirm, kUndo},
-                     {"7", 1, 7, false, 1, 0, 0}}),
+        SequenceCase{
+            "ConfirmForgetsTheHistory", {Type("7"), kConfirm, kUndo}, {"7", 1, 7, false, 1, 0, 0}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     SymbolsChange, FieldSequenceTest,
-    testing::Values(
-        SequenceCase{"TextBeingTypedKeepsItsAmount", {Type("1234.5"), Symbols(kGerman)},
-                     {"1.234,5", 7, 1234.5, true, 1, 0, 0}},
-        SequenceCase{"ConfirmedAfterTheChangeStoresTheSameAmount",
-                     {Type("1234.5"), Symbols(kGerman), kConfirm},
-                     {"1.235", 5, 1234.5, false, 2, 0, 0}},
-        SequenceCase{"CaretStaysAfterTheSameCharacters",
-                     {Type("1234567.5"), Caret(3), Symbols(kNarrowSpace)},
-                     {"1\u202f234\u202f567,5", 5, 1234567.5, true, 1, 0, 0}},
-        SequenceCase{"ToNoGrouping", {Type("1234"), Symbols(kNoGrouping)},
-                     {"1234", 4, 1234, true, 1, 0, 0}},
-        SequenceCase{"NoNumberStaysAsTyped", {Paste(0, 1, "1.2.3"), Symbols(kGerman)},
-                     {"1.2.3", 5, 123, true, 1, 0, 0}},
-        SequenceCase{"StoredAmountIsShownAgain", {SetValue(1234), Symbols(kGerman)},
-                     {"1.234", 5, 1234, false, 1, 0, 0}}),
+    testing::Values(SequenceCase{"TextBeingTypedKeepsItsAmount",
+                                 {Type("1234.5"), Symbols(kGerman)},
+                                 {"1.234,5", 7, 1234.5, true, 1, 0, 0}},
+                    SequenceCase{"ConfirmedAfterTheChangeStoresTheSameAmount",
+                                 {Type("1234.5"), Symbols(kGerman), kConfirm},
+                                 {"1.235", 5, 1234.5, false, 2, 0, 0}},
+                    SequenceCase{"CaretStaysAfterTheSameCharacters",
+                                 {Type("1234567.5"), Caret(3), Symbols(kNarrowSpace)},
+                                 {"1\u202f234\u202f567,5", 5, 1234567.5, true, 1, 0, 0}},
+                    SequenceCase{"ToNoGrouping",
+                                 {Type("1234"), Symbols(kNoGrouping)},
+                                 {"1234", 4, 1234, true, 1, 0, 0}},
+                    SequenceCase{"NoNumberStaysAsTyped",
+                                 {Paste(0, 1, "1.2.3"), Symbols(kGerman)},
+                                 {"1.2.3", 5, 123, true, 1, 0, 0}},
+                    SequenceCase{"StoredAmountIsShownAgain",
+                                 {SetValue(1234), Symbols(kGerman)},
+                                 {"1.234", 5, 1234, false, 1, 0, 0}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 TEST(FieldModelReadOnly, RefusesEveryEditAndStillShowsWrites) {
