@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,18 @@ Section ParseSection(std::string_view format) {
   return s;
 }
 
+// A program shows its amounts with a handful of formats: each section is parsed once per thread
+// and kept, so that showing an amount allocates nothing for its format.
+const Section& ParsedSection(std::string_view text) {
+  thread_local std::deque<std::pair<std::string, Section>> parsed;  // references stay valid
+  for (const auto& [format, section] : parsed)
+    if (format == text) return section;
+  constexpr std::size_t kKept = 16;  // a caller with many formats parses the others each time
+  if (parsed.size() == kKept) parsed.pop_front();
+  parsed.emplace_back(std::string(text), ParseSection(text));
+  return parsed.back().second;
+}
+
 std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symbols) {
   std::string integer;
   for (int i = 0; i < d.point; ++i)
@@ -212,10 +225,10 @@ std::string FormatAmount(double amount, std::string_view format, const NumberSym
 
   const Sections sections = SplitSections(format);
   const std::size_t shown = sections.Pick(negative ? 1 : amount == 0 ? 2 : 0);
-  const Section section = ParseSection(sections.text[shown]);
+  const Section& section = ParsedSection(sections.text[shown]);
   const Decimal digits = EighteenDigits(magnitude);
   const Decimal rounded = RoundToDigits(digits, digits.point + section.maxDecimals);
-  if (rounded.IsZero()) return Render(ParseSection(sections.text[sections.Pick(2)]), {}, symbols);
+  if (rounded.IsZero()) return Render(ParsedSection(sections.text[sections.Pick(2)]), {}, symbols);
   // A negative amount shown by the first section has no sign of its own there.
   if (negative && shown == 0) {
     std::string out = "-";

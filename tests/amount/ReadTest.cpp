@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include "Symbols.h"
 #include "amount/Amount.h"
+#include "extended/Extended.h"
 
 namespace {
 
@@ -127,3 +129,27 @@ TEST(ReadLongText, ATenThousandDigitNumberReadsAsItsValue) {
 }
 
 }  // namespace
+
+// Short amounts are read by an exact division instead of from their text: both must give the
+// same double for every kind of short amount, including those where rounding twice (decimal to
+// extended to double) differs from rounding once.
+TEST(ReadShortAmounts, AgreeWithReadingTheTextAtExtendedPrecision) {
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state >> 11;
+  };
+  for (int i = 0; i < 200'000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 15);
+    const int decimals = static_cast<int>(next() % static_cast<std::uint64_t>(digits + 1));
+    std::string text = next() % 4 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == digits - decimals) text += '.';
+      text += static_cast<char>('0' + next() % 10);
+    }
+    const double expected = ext::Extended::FromDecimal(text)->ToDouble();
+    const double read = amount::ReadAmount(text, kNoGrouping);
+    ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
+    ASSERT_EQ(read, expected) << text << " " << std::hexfloat << read << " " << expected;
+  }
+}
