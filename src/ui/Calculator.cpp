@@ -14,6 +14,7 @@
 #include "ui/TCachedPanelStyle.h"
 #include "ui/TCurrencyEdit.h"
 #include "ui/TLayoutGroup.h"
+#include "ui/WindowsFonts.h"
 
 namespace {
 
@@ -126,6 +127,12 @@ QHBoxLayout* Centred(QWidget* block) {
 
 }  // namespace
 
+QPoint TNVCalcForm::PlaceOn(const QRect& available, const QSize& frame) {
+  // Centred; where the window is larger than the screen, its title bar and left edge stay on it.
+  return {available.left() + std::max(0, (available.width() - frame.width()) / 2),
+          available.top() + std::max(0, (available.height() - frame.height()) / 2)};
+}
+
 TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
@@ -133,6 +140,7 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
                              : SymbolsSource([] { return amount::LocaleNumberSymbols(); })),
       symbols_(symbolsSource_()),
       fieldStyle_(new TCachedPanelStyle) {
+  LoadWindowsFontStandIns();
   fieldStyle_->setParent(this);
   setObjectName(QStringLiteral("NVCalcForm"));
   setWindowTitle(QStringLiteral("NV - Income Tax Calculator by Nelvar"));
@@ -316,8 +324,7 @@ void TNVCalcForm::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   FormShow();
-  if (QScreen* desktop = screen())
-    move(desktop->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+  if (QScreen* desktop = screen()) move(PlaceOn(desktop->availableGeometry(), frameGeometry().size()));
 }
 
 void TNVCalcForm::changeEvent(QEvent* event) {

@@ -68,6 +68,10 @@ class TNVCalcForm : public QWidget {
   // Recomputes the five results from the seven inputs as they stand.
   void Calculate();
 
+  // Where a window frame of the given size opens on a screen's available area: centred, but
+  // never with its title bar or left edge off the screen.
+  static QPoint PlaceOn(const QRect& available, const QSize& frame);
+
   // The twelve fields in table order: the seven inputs, then the five results.
   const std::array<TCurrencyEdit*, 12>& Fields() const { return fields_; }
 

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QScreen>
 #include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "CalculatorFixture.h"
+#include "ui/WindowsFonts.h"
 #include "ui/TLayoutGroup.h"
 
 namespace {
@@ -290,3 +292,53 @@ TEST_F(CalculatorTest, TheErrorBoxClosesWithTheKeyboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowPlacement, CentredButNeverWithTheTitleBarOffTheScreen) {
+  struct {
+    QRect available;
+    QSize frame;
+    QPoint at;
+  } const cases[] = {
+      {{0, 0, 1024, 768}, {446, 495}, {289, 136}},        // fits: centred
+      {{0, 0, 800, 600}, {888, 940}, {0, 0}},             // twice the density on a small screen
+      {{0, 0, 320, 240}, {446, 495}, {0, 0}},
+      {{100, 30, 800, 600}, {888, 940}, {100, 30}},       // a panel above and left of the area
+      {{0, 0, 1024, 500}, {446, 495}, {289, 2}},          // fits exactly in height
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TNVCalcForm::PlaceOn(c.available, c.frame), c.at)
+        << c.available.width() << "x" << c.available.height();
+}
+
+}  // namespace
+
+TEST_F(CalculatorTest, TheOpenedWindowHasItsTitleBarOnTheScreen) {
+  const QRect available = form->screen()->availableGeometry();
+  EXPECT_GE(form->frameGeometry().left(), available.left());
+  EXPECT_GE(form->frameGeometry().top(), available.top());
+}
+
+// With the Windows font stand-ins the window stands at its design coordinates, to two pixels
+// (with DejaVu Sans the inputs stand at 213 and the results at 223).
+TEST_F(CalculatorTest, WithTheWindowsFontStandInsFieldsStandAtTheirDesignCoordinates) {
+  if (!LoadWindowsFontStandIns()) GTEST_SKIP() << "fonts-wine is not installed";
+  if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) GTEST_SKIP() << "design size only";
+  auto at = [&](QWidget* w) { return w->mapTo(form.get(), QPoint(0, 0)); };
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(at(form->Fields()[i]).x(), 206, 2);  // 207 measured
+    EXPECT_EQ(at(form->Fields()[i]).y(), 54 + 27 * i);
+  }
+  for (int i = 8; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(at(form->Fields()[i]).x(), 214, 2);  // 216 measured
+    EXPECT_EQ(at(form->Fields()[i]).y(), 326 + 27 * (i - 8));
+  }
+  EXPECT_NEAR(at(form->cxLabel2).x(), 88, 2);  // 87 measured
+  EXPECT_NEAR(at(form->cxLabel2).y(), 303, 2);  // 305 measured
+  EXPECT_EQ(at(form->dxStatusBar1).y(), 440);
+  EXPECT_EQ(form->eMonthlySalary->font().family(), "Tahoma");
+  EXPECT_EQ(form->dxStatusBar1->font().family(), "MS Sans Serif");
+}
