@@ -2,7 +2,7 @@
 set -euo pipefail
 
 ROOT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${BUILD_DIR:-$ROOT_DIR/build}
+BUILD_DIR=$ROOT_DIR/build  # the release and app presets build here
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -22,7 +22,10 @@ install_missing() {
     "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ cmake make qt6-base-dev libgl-dev fonts-dejavu-core libcsv-dev)
+# What the calculator needs to build and show its window; the Windows font stand-ins keep its
+# layout at the designed coordinates.
+RUN_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine)
+BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev pkg-config
   clang libclang-rt-14-dev desktop-file-utils appstream locales)
 
@@ -37,6 +40,56 @@ generate_test_locales() {
     locale -a 2>/dev/null | grep -qix "$(echo "$name" | tr -d '-')" && continue
     as_root localedef -i "$source" -f "$charset" "$name" || echo "could not generate $name"
   done
+}
+
+# Configures one of CMakePresets.json's builds and builds it (or the given targets).
+#   build_preset NAME [TARGET...]
+build_preset() {
+  local name=$1
+  shift
+  cmake --preset "$name" -S "$ROOT_DIR" >/dev/null
+  local targets=()
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$(preset_dir "$name")" -j"$(nproc)" "${targets[@]}"
+}
+
+# Where a preset builds.
+preset_dir() {
+  case $1 in
+    release | app) echo "$ROOT_DIR/build" ;;
+    *) echo "$ROOT_DIR/build-$1" ;;
+  esac
+}
+
+# A pristine minimal Debian 12 root at $1, unpacked anew on every call from a tarball of a
+# debootstrapped one, which is made once; nothing a previous check installed is in it.
+FRESH_TARBALL="$ROOT_DIR/build-fresh/debian12-minbase.tar"
+fresh_debian_root() {
+  local root=$1
+  install_missing debootstrap
+  if [ ! -s "$FRESH_TARBALL" ]; then
+    local made="$ROOT_DIR/build-fresh/debootstrap"
+    mkdir -p "$ROOT_DIR/build-fresh"
+    make_root() { as_root rm -rf "$made" && as_root debootstrap --variant=minbase bookworm "$made"; }
+    # a passing network fault is no finding: one more try after a pause
+    { make_root || { sleep 10; make_root; }; } >"$ROOT_DIR/build-fresh/debootstrap.log" 2>&1 ||
+      { tail -n 20 "$ROOT_DIR/build-fresh/debootstrap.log"; return 1; }
+    as_root tar -C "$made" -cf "$FRESH_TARBALL.part" . && as_root mv "$FRESH_TARBALL.part" "$FRESH_TARBALL"
+    as_root rm -rf "$made"
+  fi
+  as_root rm -rf "$root"
+  as_root mkdir -p "$root"
+  as_root tar -C "$root" -xf "$FRESH_TARBALL"
+  as_root cp /etc/resolv.conf "$root/etc/resolv.conf"
+}
+
+# Runs a command as root in a fresh root, with a clean environment: nothing of this shell's.
+#   in_root ROOT COMMAND...
+in_root() {
+  local root=$1
+  shift
+  as_root chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+    DEBIAN_FRONTEND=noninteractive "$@"
 }
 
 configure_and_build() {

@@ -4,31 +4,25 @@
 # under Xvfb there, waiting until its window is visible. Needs root (chroot).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing debootstrap
 bash "$ROOT_DIR/scripts/package.sh"
 deb=$(ls "$ROOT_DIR"/build-package/nvcalc_*.deb)
-fresh="$ROOT_DIR/build-package/fresh-debian"
-
-# Downloads get one more try after a pause: a passing network fault is no finding.
-again() { "$@" || { sleep 10; "$@"; }; }
-
-if [ ! -x "$fresh/usr/bin/apt-get" ]; then
-  make_fresh() { as_root rm -rf "$fresh" && as_root debootstrap --variant=minbase bookworm "$fresh"; }
-  again make_fresh >"$fresh.log" 2>&1 || { tail -n 20 "$fresh.log"; exit 1; }
-fi
-as_root cp /etc/resolv.conf "$fresh/etc/resolv.conf"
+fresh="$ROOT_DIR/build-fresh/package-root"
+fresh_debian_root "$fresh"
 as_root cp "$deb" "$fresh/tmp/nvcalc.deb"
 as_root mount -t proc proc "$fresh/proc"
 trap 'as_root umount "$fresh/proc"' EXIT
 
-# The fresh system gets a clean environment: nothing of this shell's (QT_QPA_PLATFORM above all).
-in_fresh() {
-  as_root chroot "$fresh" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    DEBIAN_FRONTEND=noninteractive "$@"
-}
+# Downloads get one more try after a pause: a passing network fault is no finding.
+again() { "$@" || { sleep 10; "$@"; }; }
+in_fresh() { in_root "$fresh" "$@"; }
 again in_fresh apt-get update -qq
 again in_fresh apt-get install -y -qq /tmp/nvcalc.deb xvfb xauth xdotool >/dev/null
 in_fresh dpkg-query -W nvcalc
+# The batch command, with no display and no Qt of its own
+in_fresh sh -c 'printf "Name,MonthlySalary\nAmina,150000\n" | nvcalc-batch' | tail -n 1 |
+  grep -qx "Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33," ||
+  { echo "the installed nvcalc-batch computes other figures"; exit 1; }
+echo "the installed nvcalc-batch computes the window's figures"
 # Allow a slow first start on the fresh system.
 in_fresh xvfb-run -a -e /tmp/xvfb-errors.log sh -c '
   started=$(date +%s)

@@ -4,8 +4,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" dpkg-dev file
-BUILD_DIR="$ROOT_DIR/build-package"
-configure_and_build -DNVCALC_TESTS=OFF -DNVCALC_BENCH=OFF
+BUILD_DIR=$(preset_dir package)
+build_preset package
 rm -f "$BUILD_DIR"/nvcalc_*.deb
 (cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
 deb=$(ls "$BUILD_DIR"/nvcalc_*.deb)

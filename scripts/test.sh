@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-#   1. the whole suite on the default build (native x87 extended precision);
-#   2. the whole suite again with the GNU MPFR backend forced;
+# Installs what is missing, builds everything and runs every test, each build by its preset in
+# CMakePresets.json:
+#   1. the whole suite on the default build (release: native x87 extended precision);
+#   2. the whole suite again with the GNU MPFR backend forced (mpfr);
 #   3. both backends over the same generated cases, which must agree to the bit;
-#   4. the core's tests built with -mlong-double-64, where only the MPFR backend can work;
-#   5. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer;
-#   6. each fuzz target for FUZZ_SECONDS (default 60) under both sanitizers, from the seed corpus;
-#   7. the Debian package installed on a fresh debootstrapped Debian 12, where it must start.
+#   4. the core's tests built with -mlong-double-64, where only the MPFR backend can work (ld64);
+#   5. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (asan);
+#   6. each fuzz target for FUZZ_SECONDS (default 60) under both sanitizers, from the seed corpus
+#      (fuzz);
+#   7. the first set-up command, scripts/run.sh, on a fresh debootstrapped Debian 12;
+#   8. the Debian package installed on another fresh Debian 12, where it must start.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -15,51 +18,40 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
 stage() { printf '\n=== %s\n' "$*"; }
+suite() { ctest --test-dir "$(preset_dir "$1")" --output-on-failure -j"$jobs"; }
 
 stage "Default build"
-configure_and_build -DNVCALC_TESTS=ON -DNVCALC_BENCH=ON
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$jobs"
+build_preset release
+suite release
 
 stage "GNU MPFR backend"
-MPFR_DIR="$BUILD_DIR-mpfr"
-cmake -S "$ROOT_DIR" -B "$MPFR_DIR" -DCMAKE_BUILD_TYPE=Release -DNVCALC_EXTENDED_MPFR=ON \
-  -DNVCALC_BENCH=OFF
-cmake --build "$MPFR_DIR" -j"$jobs"
-ctest --test-dir "$MPFR_DIR" --output-on-failure -j"$jobs"
+build_preset mpfr
+suite mpfr
 
 stage "Both backends over the same generated cases"
-"$BUILD_DIR/tests/differential/figures_dump" >"$BUILD_DIR/figures-native.txt"
-"$MPFR_DIR/tests/differential/figures_dump" >"$MPFR_DIR/figures-mpfr.txt"
-if ! cmp -s "$BUILD_DIR/figures-native.txt" "$MPFR_DIR/figures-mpfr.txt"; then
+native="$(preset_dir release)/figures-native.txt"
+"$(preset_dir release)/tests/differential/figures_dump" >"$native"
+"$(preset_dir mpfr)/tests/differential/figures_dump" >"$(preset_dir mpfr)/figures-mpfr.txt"
+if ! cmp -s "$native" "$(preset_dir mpfr)/figures-mpfr.txt"; then
   echo "The backends disagree:"
-  diff "$BUILD_DIR/figures-native.txt" "$MPFR_DIR/figures-mpfr.txt" | head -n 20
+  diff "$native" "$(preset_dir mpfr)/figures-mpfr.txt" | head -n 20
   exit 1
 fi
-echo "identical: $(wc -l <"$BUILD_DIR/figures-native.txt") cases"
+echo "identical: $(wc -l <"$native") cases"
 
 stage "Core tests with a 64-bit long double"
-LD64_DIR="$BUILD_DIR-ld64"
-cmake -S "$ROOT_DIR" -B "$LD64_DIR" -DCMAKE_BUILD_TYPE=Release -DNVCALC_GUI=OFF \
-  -DNVCALC_BENCH=OFF -DCMAKE_CXX_FLAGS=-mlong-double-64
-cmake --build "$LD64_DIR" -j"$jobs"
-ctest --test-dir "$LD64_DIR" --output-on-failure -j"$jobs"
-"$LD64_DIR/tests/differential/figures_dump" | cmp -s - "$BUILD_DIR/figures-native.txt" ||
+build_preset ld64
+suite ld64
+"$(preset_dir ld64)/tests/differential/figures_dump" | cmp -s - "$native" ||
   { echo "the -mlong-double-64 build computes other figures"; exit 1; }
 
 stage "Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_DIR="$BUILD_DIR-asan"
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S "$ROOT_DIR" -B "$ASAN_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNVCALC_HARDEN=OFF \
-  -DNVCALC_BENCH=OFF "-DCMAKE_CXX_FLAGS=$sanitize"
-cmake --build "$ASAN_DIR" -j"$jobs"
-ctest --test-dir "$ASAN_DIR" --output-on-failure -j"$jobs"
+build_preset asan
+suite asan
 
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
-FUZZ_DIR="$BUILD_DIR-fuzz"
-CXX=clang++ cmake -S "$ROOT_DIR" -B "$FUZZ_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNVCALC_FUZZ=ON -DNVCALC_GUI=OFF -DNVCALC_TESTS=OFF -DNVCALC_BENCH=OFF -DNVCALC_HARDEN=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link $sanitize"
-cmake --build "$FUZZ_DIR" -j"$jobs"
+build_preset fuzz
+FUZZ_DIR=$(preset_dir fuzz)
 for target in read typing format csv; do
   corpus="$FUZZ_DIR/corpus/$target"
   mkdir -p "$corpus"
@@ -77,6 +69,9 @@ for target in read typing format csv; do
   fi
 done
 echo "fuzzing found nothing"
+
+stage "The first set-up command on a fresh Debian 12"
+bash "$ROOT_DIR/scripts/run-check.sh"
 
 stage "The Debian package on a fresh Debian 12"
 bash "$ROOT_DIR/scripts/package-check.sh"
