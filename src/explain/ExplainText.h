@@ -1,0 +1,39 @@
+#pragma once
+
+// The working behind the figures as text, in the user's grouping and decimal characters: a few
+// lines for each computed figure (tooltips and screen readers), and the whole calculation to
+// copy, as plain text and as an HTML table.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "amount/Amount.h"
+#include "tax/Explanation.h"
+
+namespace explain {
+
+// The lines behind one computed figure (TotalTaxable to NetMonthlySalary), joined by "\n"; for
+// stale figures, a line that says so. Empty for an input.
+//   for a total of 2,212,000, AnnualTax:
+//   "Band 5: over 1,800,000 up to 2,500,000 at 17.5 %\n
+//    140,000 + 17.5 % × 412,000 = 212,100.00\n
+//    Marginal rate 17.5 %, average 9.59 %\n
+//    288,000 more reaches the 20 % band\n
+//    1,000 more income adds 175.00 of tax\n
+//    Rounded to the rupee: 212,100"
+std::string FigureWorking(const std::optional<tax::Explanation>& explanation, tax::Figure figure,
+                          const amount::NumberSymbols& symbols);
+
+struct Calculation {
+  std::string text;
+  std::string html;
+};
+
+// The whole calculation: each of the twelve figures by its caption with `shown`, its text in the
+// window, then the working of the five results.
+Calculation WholeCalculation(const std::array<std::string, 12>& shown,
+                             const std::optional<tax::Explanation>& explanation,
+                             const amount::NumberSymbols& symbols);
+
+}  // namespace explain

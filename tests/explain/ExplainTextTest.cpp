@@ -1,0 +1,130 @@
+#include "explain/ExplainText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Symbols.h"
+#include "field/FieldFormats.h"
+
+namespace {
+
+using tax::Figure;
+
+std::optional<tax::Explanation> ExplainTotal(double total) {
+  tax::SalaryFigures f{};
+  f.Gratuity = total;
+  tax::Calculate(f);
+  return tax::Explain(f);
+}
+
+TEST(FigureWorking, TheAnnualTaxOnATotalOf2212000) {
+  EXPECT_EQ(explain::FigureWorking(ExplainTotal(2'212'000), Figure::AnnualTax, kEnglish),
+            "Band 5: over 1,800,000 up to 2,500,000 at 17.5 %\n"
+            "140,000 + 17.5 % × 412,000 = 212,100.00\n"
+            "Marginal rate 17.5 %, average 9.59 %\n"
+            "288,000 more reaches the 20 % band\n"
+            "1,000 more income adds 175.00 of tax\n"
+            "Rounded to the rupee: 212,100");
+  EXPECT_EQ(explain::FigureWorking(ExplainTotal(2'212'000), Figure::AnnualTax, kGerman),
+            "Band 5: over 1.800.000 up to 2.500.000 at 17,5 %\n"
+            "140.000 + 17,5 % × 412.000 = 212.100,00\n"
+            "Marginal rate 17,5 %, average 9,59 %\n"
+            "288.000 more reaches the 20 % band\n"
+            "1.000 more income adds 175,00 of tax\n"
+            "Rounded to the rupee: 212.100");
+}
+
+struct WorkingCase {
+  std::string name;
+  double total;
+  Figure figure;
+  std::string working;
+};
+void PrintTo(const WorkingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WorkingTest : public testing::TestWithParam<WorkingCase> {};
+
+TEST_P(WorkingTest, ShowsThePartOfTheWorkingBehindTheFigure) {
+  const WorkingCase& c = GetParam();
+  EXPECT_EQ(explain::FigureWorking(ExplainTotal(c.total), c.figure, kEnglish), c.working);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, WorkingTest,
+    testing::Values(
+        WorkingCase{"Total", 2'212'000, Figure::TotalTaxable,
+                    "Monthly salary × 12 + the six yearly extras = 2,212,000\n"
+                    "Band 5: over 1,800,000 up to 2,500,000 at 17.5 %"},
+        WorkingCase{"MonthlyTax", 2'212'000, Figure::MonthlyTax,
+                    "Annual tax / 12: 212,100.00 / 12 = 17,675.00"},
+        WorkingCase{"AnnualIncome", 2'212'000, Figure::AnnualIncome,
+                    "Total taxable income − annual tax: 2,212,000 − 212,100.00 = 1,999,900.00"},
+        WorkingCase{"NetMonthly", 2'212'000, Figure::NetMonthlySalary,
+                    "Total taxable income / 12 − monthly tax: 184,333.33 − 17,675.00 = "
+                    "166,658.33"},
+        WorkingCase{"TaxFree", 360'000, Figure::AnnualTax,
+                    "Tax-free: a yearly income of 400,000 or less\n"
+                    "Marginal rate 0 %, average 0.00 %\n"
+                    "40,000 more reaches the 5 % band\n"
+                    "1,000 more income adds 0.00 of tax\n"
+                    "Rounded to the rupee: 0"},
+        WorkingCase{"NegativeTotal", -12'000, Figure::AnnualTax,
+                    "Tax-free: a yearly income of 400,000 or less\n"
+                    "Marginal rate 0 %\n"
+                    "412,000 more reaches the 5 % band\n"
+                    "1,000 more income adds 0.00 of tax\n"
+                    "Rounded to the rupee: 0"},
+        WorkingCase{"BottomOfBand2", 750'000.01, Figure::AnnualTax,
+                    "Band 2: over 750,000 up to 1,400,000 at 10 %\n"
+                    "17,500 + 10 % × 0.01 = 17,500.00\n"
+                    "Marginal rate 10 %, average 2.33 %\n"
+                    "649,999.99 more reaches the 12.5 % band\n"
+                    "1,000 more income adds 100.00 of tax\n"
+                    "Rounded to the rupee: 17,500"},
+        WorkingCase{"TopBand", 10'000'000, Figure::AnnualTax,
+                    "Band 10: over 7,000,000 at 30 %\n"
+                    "1,425,000 + 30 % × 3,000,000 = 2,325,000.00\n"
+                    "Marginal rate 30 %, average 23.25 %\n"
+                    "Top band: no higher rate\n"
+                    "1,000 more income adds 300.00 of tax\n"
+                    "Rounded to the rupee: 2,325,000"},
+        WorkingCase{"InputsHaveNone", 2'212'000, Figure::Gratuity, ""}),
+    [](const testing::TestParamInfo<WorkingCase>& info) { return info.param.name; });
+
+TEST(FigureWorking, StaleFiguresSaySo) {
+  EXPECT_EQ(explain::FigureWorking(std::nullopt, Figure::AnnualTax, kEnglish),
+            "These figures are from before the last change: its total was too large to compute.");
+}
+
+TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
+  std::array<std::string, 12> shown;
+  tax::SalaryFigures f{};
+  f.Gratuity = 2'212'000;
+  tax::Calculate(f);
+  const double values[] = {f.MonthlySalary, f.Eid, f.Performance, f.Leave, f.OverTime, f.Other,
+                           f.Gratuity, f.TotalTaxable, f.AnnualTax, f.MonthlyTax,
+                           f.AnnualIncome, f.NetMonthlySalary};
+  for (int i = 0; i < 12; ++i)
+    shown[static_cast<std::size_t>(i)] = amount::FormatAmount(
+        values[i], field::DisplayFormat(static_cast<Figure>(i)), kEnglish);
+  const explain::Calculation c = explain::WholeCalculation(shown, tax::Explain(f), kEnglish);
+  EXPECT_EQ(c.text.substr(0, c.text.find("\nWorking\n")),
+            "Pakistan Salary/Income Tax Calculator 2013-14\n"
+            "Monthly Salary: 0\nEid/Christmas Bonus: 0\nPerformance Bonus: 0\n"
+            "Leave Encashment: 0\nOvertime: 0\nOther: 0\nGratuity: 2,212,000\n"
+            "Total Taxable Income: 2,212,000\nAnnual Tax Liability: 212,100.00\n"
+            "Monthly Tax Liability: 17,675.00\nNet Annual Income: 1,999,900.00\n"
+            "Net Monthly Salary: 166,658.33\n");
+  EXPECT_NE(c.text.find("140,000 + 17.5 % × 412,000 = 212,100.00\n"), std::string::npos);
+  EXPECT_NE(c.html.find("<tr><td>Annual Tax Liability</td><td align=\"right\">212,100.00</td>"
+                        "</tr>"),
+            std::string::npos);
+  EXPECT_NE(c.html.find("<tr><td colspan=\"2\">Rounded to the rupee: 212,100</td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(c.html.rfind("</table>\n"), c.html.size() - 9);
+}
+
+}  // namespace
