@@ -1,6 +1,9 @@
 #include "ui/Calculator.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -8,7 +11,10 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "explain/ExplainText.h"
+#include "extended/Extended.h"
 #include "field/FieldFormats.h"
+#include "tax/Explanation.h"
 #include "tax/SalaryFigures.h"
 #include "ui/FieldSet.h"
 #include "ui/TCachedPanelStyle.h"
@@ -169,6 +175,17 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   eAnnualIncome = fields_[10];
   eNetMonthlySalary = fields_[11];
 
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const auto figure = static_cast<tax::Figure>(i);
+    if (figure >= tax::Figure::TotalTaxable)
+      fields_[i]->SetToolTipSource([this, figure] { return Working(figure); });
+    fields_[i]->SetMenuItem(tr("Copy calculation"), "copy-calculation",
+                            [this] { CopyCalculation(); });
+  }
+
+  screenReader_ = QAccessible::isActive();
+  QAccessible::installActivationObserver(this);
+
   BuildLayout();
   for (std::size_t i = 1; i < fields_.size(); ++i) setTabOrder(fields_[i - 1], fields_[i]);
   eMonthlySalary->setFocus();
@@ -286,6 +303,7 @@ void TNVCalcForm::ConnectHandlers() {
 
 void TNVCalcForm::FormShow() {
   ClearFields();
+  if (screenReader_) DescribeComputedFields();
 }
 
 void TNVCalcForm::eEmployeeGrossSalaryPropertiesChange(QObject*) {
@@ -316,7 +334,55 @@ void TNVCalcForm::ClearFields() {
 
 void TNVCalcForm::Calculate() {
   FieldSet set(fields_);
-  tax::Calculate(set);
+  try {
+    tax::Calculate(set);
+  } catch (const ext::FloatingPointOverflow&) {
+    if (screenReader_) DescribeComputedFields();  // the figures are stale now
+    throw;
+  }
+  // Built only for a screen reader; a tooltip builds its text when it is about to show.
+  if (screenReader_) DescribeComputedFields();
+}
+
+TNVCalcForm::~TNVCalcForm() {
+  QAccessible::removeActivationObserver(this);
+}
+
+void TNVCalcForm::accessibilityActiveChanged(bool active) {
+  screenReader_ = active;
+  if (active) DescribeComputedFields();
+}
+
+tax::SalaryFigures TNVCalcForm::ShownFigures() const {
+  // The amounts as Calculate reads them: the text as typed for a field being edited.
+  double values[12];
+  for (std::size_t i = 0; i < fields_.size(); ++i) values[i] = fields_[i]->Value();
+  return {values[0], values[1], values[2], values[3],  values[4],  values[5],
+          values[6], values[7], values[8], values[9], values[10], values[11]};
+}
+
+QString TNVCalcForm::Working(tax::Figure figure) const {
+  return QString::fromStdString(
+      explain::FigureWorking(tax::Explain(ShownFigures()), figure, symbols_));
+}
+
+void TNVCalcForm::DescribeComputedFields() {
+  const std::optional<tax::Explanation> explanation = tax::Explain(ShownFigures());
+  for (std::size_t i = static_cast<std::size_t>(tax::Figure::TotalTaxable); i < fields_.size();
+       ++i)
+    fields_[i]->setAccessibleDescription(QString::fromStdString(
+        explain::FigureWorking(explanation, static_cast<tax::Figure>(i), symbols_)));
+}
+
+void TNVCalcForm::CopyCalculation() const {
+  std::array<std::string, 12> shown;
+  for (std::size_t i = 0; i < fields_.size(); ++i) shown[i] = fields_[i]->text().toStdString();
+  const explain::Calculation calculation =
+      explain::WholeCalculation(shown, tax::Explain(ShownFigures()), symbols_);
+  auto* data = new QMimeData;
+  data->setText(QString::fromStdString(calculation.text));
+  data->setHtml(QString::fromStdString(calculation.html));
+  QApplication::clipboard()->setMimeData(data);
 }
 
 void TNVCalcForm::showEvent(QShowEvent* event) {
@@ -332,4 +398,5 @@ void TNVCalcForm::changeEvent(QEvent* event) {
   if (event->type() != QEvent::LocaleChange) return;
   symbols_ = symbolsSource_();
   for (TCurrencyEdit* field : fields_) field->ChangeSymbols(symbols_);
+  if (screenReader_) DescribeComputedFields();
 }

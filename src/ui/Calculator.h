@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QAccessible>
 #include <QWidget>
 #include <array>
 #include <functional>
 
 #include "amount/Amount.h"
+#include "tax/SalaryFigures.h"
 
 class QLabel;
 class QStatusBar;
@@ -14,7 +16,7 @@ class TCachedPanelStyle;
 
 // The calculator window: seven input fields, the total taxable income, a footnote, four result
 // fields and a status bar. Every change of an input's text recomputes every result.
-class TNVCalcForm : public QWidget {
+class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   Q_OBJECT
 
  public:
@@ -23,6 +25,7 @@ class TNVCalcForm : public QWidget {
   using SymbolsSource = std::function<amount::NumberSymbols()>;
 
   explicit TNVCalcForm(QWidget* parent = nullptr, SymbolsSource symbols = {});
+  ~TNVCalcForm() override;
 
   const amount::NumberSymbols& Symbols() const { return symbols_; }
 
@@ -68,6 +71,12 @@ class TNVCalcForm : public QWidget {
   // Recomputes the five results from the seven inputs as they stand.
   void Calculate();
 
+  // The working behind one computed figure, in the window's characters; it is each computed
+  // field's tooltip and, while a screen reader is active, its accessible description.
+  QString Working(tax::Figure figure) const;
+  // Puts the whole calculation on the clipboard, as plain text and as an HTML table.
+  void CopyCalculation() const;
+
   // Where a window frame of the given size opens on a screen's available area: centred, but
   // never with its title bar or left edge off the screen.
   static QPoint PlaceOn(const QRect& available, const QSize& frame);
@@ -82,10 +91,14 @@ class TNVCalcForm : public QWidget {
  private:
   void BuildLayout();
   void ConnectHandlers();
+  tax::SalaryFigures ShownFigures() const;
+  void DescribeComputedFields();
+  void accessibilityActiveChanged(bool active) override;
 
   SymbolsSource symbolsSource_;
   amount::NumberSymbols symbols_;
   std::array<TCurrencyEdit*, 12> fields_{};
   TCachedPanelStyle* fieldStyle_;
   bool shownOnce_ = false;
+  bool screenReader_ = false;  // an assistive technology is listening
 };

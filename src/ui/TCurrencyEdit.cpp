@@ -7,6 +7,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QToolTip>
 #include <limits>
 
 #include "ui/TApplication.h"
@@ -274,5 +275,31 @@ QMenu* TCurrencyEdit::CreateContextMenu() {
   menu->addSeparator();
   add(tr("Select All"), "select-all", QKeySequence::SelectAll, !text().isEmpty(),
       &QLineEdit::selectAll);
+  if (menuItemTriggered_) {
+    menu->addSeparator();
+    add(menuItemText_, menuItemName_, QKeySequence::UnknownKey, true, menuItemTriggered_);
+  }
   return menu;
+}
+
+void TCurrencyEdit::SetMenuItem(const QString& text, const char* name,
+                                std::function<void()> triggered) {
+  menuItemText_ = text;
+  menuItemName_ = name;
+  menuItemTriggered_ = std::move(triggered);
+}
+
+bool TCurrencyEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && toolTipSource_) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = toolTipSource_();
+    if (tip.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), tip, this);
+    }
+    return true;
+  }
+  return QLineEdit::event(event);
 }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 #include "amount/Amount.h"
@@ -43,8 +44,13 @@ class TCurrencyEdit : public QLineEdit {
   void Undo();
   void Redo();
 
-  // The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, all through the model.
+  // The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, all through the
+  // model, then the window's own item if it gave one.
   QMenu* CreateContextMenu();
+  void SetMenuItem(const QString& text, const char* name, std::function<void()> triggered);
+
+  // Where the field's tooltip comes from: asked only when the tooltip is about to show.
+  void SetToolTipSource(std::function<QString()> source) { toolTipSource_ = std::move(source); }
 
  signals:
   void PropertiesChange(QObject* sender);
@@ -56,6 +62,7 @@ class TCurrencyEdit : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void Apply(field::Outcome outcome);
@@ -69,4 +76,8 @@ class TCurrencyEdit : public QLineEdit {
   field::FieldModel model_;
   bool showing_ = false;        // the widget is being set to the model's text and selection
   bool reportPending_ = false;  // a refused confirmation waits to be reported
+  std::function<QString()> toolTipSource_;
+  QString menuItemText_;
+  const char* menuItemName_ = nullptr;
+  std::function<void()> menuItemTriggered_;
 };
