@@ -1,4 +1,7 @@
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -10,10 +13,34 @@
 namespace amount {
 namespace {
 
+// Up to 19 decimal digits kept inline (18 significant ones and a carry), so that showing an
+// amount needs no allocation for them.
+class Digits {
+ public:
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  const char* data() const { return data_; }
+  char back() const { return data_[size_ - 1]; }
+  char operator[](std::size_t i) const { return data_[i]; }
+  char& operator[](std::size_t i) { return data_[i]; }
+  void push_back(char c) { data_[size_++] = c; }
+  void pop_back() { --size_; }
+  void resize(std::size_t size) { size_ = size; }  // shrinks only
+  void push_front(char c) {
+    std::memmove(data_ + 1, data_, size_);
+    data_[0] = c;
+    ++size_;
+  }
+
+ private:
+  char data_[20];
+  std::size_t size_ = 0;
+};
+
 // A magnitude as significant digits and the place of the decimal point:
 // value = 0.digits × 10^point. Zero has no digits.
 struct Decimal {
-  std::string digits;
+  Digits digits;
   int point = 0;
   bool IsZero() const { return digits.empty(); }
 };
@@ -22,16 +49,81 @@ void DropTrailingZeros(Decimal& d) {
   while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
 }
 
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL};
+
+__extension__ using Uint128 = unsigned __int128;  // GCC's and Clang's, on 64-bit targets
+
+int DecimalLength(std::uint64_t n) {
+  int length = 1;
+  while (length < 19 && n >= kPowersOfTen[length]) ++length;
+  return length;
+}
+
+// 18 significant digits of a magnitude from 1 to 1e18 whose fraction has at most 60 bits, by
+// integer arithmetic on its binary form: exact, and so the same digits as the general path, at a
+// fraction of its cost. Amounts are nearly always of this kind.
+std::optional<Decimal> EighteenDigitsOfWholeAndCents(double magnitude) {
+  if (!(magnitude >= 1 && magnitude < 1e18)) return std::nullopt;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int exponent = static_cast<int>(bits >> 52) - 1075;  // magnitude = mantissa × 2^exponent
+  const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  std::uint64_t number;  // the 18 (or, after a carry, 19) digits as one integer
+  int point;             // how many of them stand before the decimal point
+  if (exponent >= 0) {
+    number = mantissa << exponent;  // whole, below 1e18
+    point = DecimalLength(number);
+  } else {
+    const int shift = -exponent;
+    if (shift > 60) return std::nullopt;
+    const std::uint64_t whole = mantissa >> shift;
+    const std::uint64_t fraction = mantissa & ((1ULL << shift) - 1);
+    const int wanted = 18 - DecimalLength(whole);  // fraction digits to keep
+    const Uint128 scaled = static_cast<Uint128>(fraction) * kPowersOfTen[wanted];
+    const std::uint64_t kept = static_cast<std::uint64_t>(scaled >> shift);
+    const Uint128 rest = scaled & ((static_cast<Uint128>(1) << shift) - 1);
+    const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+    number = whole * kPowersOfTen[wanted] + kept;
+    if (rest > half || (rest == half && (number & 1) != 0)) ++number;  // ties to even
+    point = 18 - wanted + (number >= kPowersOfTen[18] ? 1 : 0);        // a carry adds a digit
+  }
+  Decimal d;
+  char text[20];
+  const char* end = std::to_chars(text, text + sizeof text, number).ptr;
+  for (const char* digit = text; digit != end; ++digit) d.digits.push_back(*digit);
+  d.point = point;
+  DropTrailingZeros(d);
+  return d;
+}
+
 // The magnitude to 18 significant digits, rounded to nearest with ties to even.
 Decimal EighteenDigits(double magnitude) {
+  if (std::optional<Decimal> d = EighteenDigitsOfWholeAndCents(magnitude)) return *d;
   char buffer[40];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
   const std::string_view text(buffer, result.ptr - buffer);  // "d.ddddddddddddddddde+XX"
   Decimal d;
-  d.digits.reserve(18);
-  d.digits += text[0];
-  d.digits.append(text.substr(2, 17));
+  d.digits.push_back(text[0]);
+  for (const char digit : text.substr(2, 17)) d.digits.push_back(digit);
   const std::size_t e = text.find('e');
   int exponent = 0;
   const char* expStart = text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0);
@@ -52,7 +144,7 @@ Decimal RoundToDigits(Decimal d, int keep) {
     int i = keep - 1;
     while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
     if (i < 0) {
-      d.digits.insert(d.digits.begin(), '1');
+      d.digits.push_front('1');
       ++d.point;
     } else {
       ++d.digits[i];
@@ -133,13 +225,16 @@ const Section& ParsedSection(std::string_view text) {
 }
 
 std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symbols) {
-  std::string integer;
+  // Kept from call to call: after the first amounts, rendering allocates only its result.
+  thread_local std::string integer;
+  thread_local std::string fraction;
+  integer.clear();
+  fraction.clear();
   for (int i = 0; i < d.point; ++i)
     integer += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
   if (static_cast<int>(integer.size()) < s.minIntegerDigits)
     integer.insert(0, s.minIntegerDigits - integer.size(), '0');
 
-  std::string fraction;
   for (int j = 0; j < s.maxDecimals; ++j) {
     const int index = d.point + j;
     fraction += index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
@@ -148,6 +243,7 @@ std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symb
     fraction.pop_back();
 
   std::string out;
+  out.reserve(integer.size() + integer.size() / 3 * symbols.grouping.size() + fraction.size() + 8);
   const int length = static_cast<int>(integer.size());
   const bool group = s.grouping && !symbols.grouping.empty();
   auto emitDigit = [&](int i) {
@@ -189,7 +285,7 @@ std::string Scientific(double magnitude, bool negative, const NumberSymbols& sym
   out += d.digits[0];
   if (d.digits.size() > 1) {
     out += symbols.decimal;
-    out.append(d.digits, 1);
+    out.append(d.digits.data() + 1, d.digits.size() - 1);
   }
   out += 'E';
   out += std::to_string(d.point - 1);

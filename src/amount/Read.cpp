@@ -23,27 +23,33 @@ const ext::Extended& Largest() {
   return value;
 }
 
-// Up to 15 digits without an exponent: the digits are an exact double M and the value is
-// M / 10^k with 10^k exact too, so one extended division rounds it exactly as reading the
+// Up to 15 digits without an exponent or blanks: the digits are an exact double M and the value
+// is M / 10^k with 10^k exact too, so one extended division rounds it exactly as reading the
 // decimal text at extended precision does, at a fraction of the cost. Amounts typed or kept in
 // payrolls are nearly all of this kind; others are read from their text.
-std::optional<double> ReadShort(std::string_view plain) {
+std::optional<double> ReadShort(std::string_view text, std::string_view decimal) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !plain.empty() && plain.front() == '-';
-  if (!plain.empty() && (plain.front() == '-' || plain.front() == '+')) plain.remove_prefix(1);
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
   std::uint64_t mantissa = 0;
   int digits = 0;
-  int decimals = -1;  // digits after the point, once it is passed
-  for (const char c : plain) {
-    if (c == '.') {
+  int decimals = -1;  // digits after the decimal character, once it is passed
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      if (++digits > 15) return std::nullopt;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (decimals >= 0) ++decimals;
+    } else if (decimals < 0 && !decimal.empty() && text.substr(i, decimal.size()) == decimal) {
       decimals = 0;
-      continue;
+      i += decimal.size() - 1;
+    } else {
+      return std::nullopt;  // an exponent, a blank, or no number: read from the text
     }
-    if (!IsDigit(c) || ++digits > 15) return std::nullopt;  // an exponent, or too long
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    if (decimals >= 0) ++decimals;
   }
+  if (digits == 0) return std::nullopt;
   double value = static_cast<double>(mantissa);
   if (decimals > 0) value = (ext::Extended(value) / kPowersOfTen[decimals]).ToDouble();
   return negative ? -value : value;
@@ -52,6 +58,7 @@ std::optional<double> ReadShort(std::string_view plain) {
 // Parses text from which the grouping characters are already gone, building the plain ASCII
 // form "[-]digits.digits[e[-]digits]" that the extended reader takes.
 std::optional<double> ParseUngrouped(std::string_view text, std::string_view decimal) {
+  if (const std::optional<double> exact = ReadShort(text, decimal)) return exact;
   std::size_t i = 0;
   const std::size_t n = text.size();
   auto digitsFrom = [&](std::string& out) {
@@ -82,7 +89,6 @@ std::optional<double> ParseUngrouped(std::string_view text, std::string_view dec
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
   if (mantissaDigits == 0) return 0.0;  // a lone decimal character, perhaps signed or scaled
-  if (const std::optional<double> exact = ReadShort(plain)) return exact;
 
   const std::optional<ext::Extended> value = ext::Extended::FromDecimal(plain);
   if (!value) return std::nullopt;  // beyond even the extended range

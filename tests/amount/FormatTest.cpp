@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <limits>
 #include <string>
 
@@ -117,3 +120,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 }  // namespace
+
+// Every amount shows the digits of its 18 significant ones, as the general conversion gives
+// them; amounts from 1 to 1e18 take an exact integer path that must agree with it.
+TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
+  std::uint64_t state = 99;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return state;
+  };
+  auto expected = [](double x) {  // from to_chars, written as "0.##################" shows it
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + 40, x, std::chars_format::scientific, 17).ptr;
+    const std::string text(buffer, end);
+    std::string digits = text.substr(0, 1) + text.substr(2, 17);
+    const int point = std::stoi(text.substr(text.find('e') + 1)) + 1;
+    std::string shown = point > 0 ? digits.substr(0, static_cast<std::size_t>(point)) : "0";
+    std::string fraction = point >= 0 ? digits.substr(static_cast<std::size_t>(point))
+                                      : std::string(static_cast<std::size_t>(-point), '0') + digits;
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    return fraction.empty() ? shown : shown + "." + fraction;
+  };
+  std::vector<double> cases = {1.0, 1.5, 999999.99999999999, 0.999999999999999999 + 1,
+                               2.675, 1234567.891, 245000.52499999997, 1e17 + 8, 9.99e17};
+  for (int i = 0; i < 300'000; ++i) {
+    const std::uint64_t r = next();
+    switch (i % 3) {
+      case 0: {  // any double from 1 to 1e18
+        const double x = std::ldexp(static_cast<double>(r >> 11), -53) * std::pow(10.0, i % 19);
+        cases.push_back(x);
+        break;
+      }
+      case 1:  // cents
+        cases.push_back(static_cast<double>(r % 100'000'000'000ULL) / 100);
+        break;
+      default: {  // neighbours of round numbers, where ties and carries happen
+        const double round = std::pow(10.0, static_cast<double>(r % 18));
+        cases.push_back(std::nextafter(round, r & 1 ? 0.0 : 1e300));
+      }
+    }
+  }
+  for (const double x : cases) {
+    if (!(x >= 1 && x < 1e18)) continue;
+    ASSERT_EQ(amount::FormatAmount(x, "0.##################", kNoGrouping), expected(x))
+        << std::hexfloat << x;
+  }
+}
