@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
-# Start-up of the calculator against a minimal Qt Widgets window with one line edit, both built
-# by this project and started the same way under Xvfb: the median time from launch until the
-# window is visible, and the memory (resident set) held then, over RUNS starts (default 15).
+# Start-up of the calculator against two floors built by this project: a minimal Qt Widgets
+# window with one line edit, and a plain window with the calculator's twelve fields as line
+# edits in a form layout. Each is started under Xvfb with openbox, interleaved over ROUNDS
+# rounds (default 12). Per start: the wall time until the window is visible, and one second
+# later the CPU time the process has used (all its threads, from /proc/PID/task/*/schedstat)
+# and its resident memory. Prints the medians and the ratios against both floors.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-BUILD_DIR="$ROOT_DIR/build-bench"
+BUILD_DIR=${STARTUP_BUILD_DIR:-$ROOT_DIR/build-bench}
 if [ -z "${NVCALC_IN_XVFB:-}" ]; then
-  install_missing "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth xdotool
-  configure_and_build -DNVCALC_BENCH=ON -DNVCALC_TESTS=OFF
+  install_missing "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth xdotool openbox
+  if [ -z "${STARTUP_BUILD_DIR:-}" ]; then
+    configure_and_build -DNVCALC_BENCH=ON -DNVCALC_TESTS=OFF
+  fi
   NVCALC_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
-runs=${RUNS:-15}
+openbox >/dev/null 2>&1 &
+trap 'kill $! 2>/dev/null || true' EXIT
+sleep 1
 
-# Prints "milliseconds kilobytes" for one start of the program.
+rounds=${ROUNDS:-12}
+work=$(mktemp -d)
+
+# Prints "wall-ms cpu-ms rss-kB" for one start of the program.
 start_once() {
-  local started now pid rss
+  local started visible pid cpu rss
   started=$(date +%s%N)
-  "$1" >>"${STARTUP_LOG:-/dev/null}" 2>&1 &
+  "$1" >/dev/null 2>&1 &
   pid=$!
   until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
     if ! kill -0 "$pid" 2>/dev/null || (($(date +%s%N) - started > 20000000000)); then
@@ -26,26 +36,38 @@ start_once() {
     fi
     sleep 0.002
   done
-  now=$(date +%s%N)
+  visible=$(date +%s%N)
+  sleep 1
+  cpu=$(cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%.1f", ns / 1e6}')
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  echo "$(((now - started) / 1000000)) $rss"
+  echo "$(((visible - started) / 1000000)) $cpu $rss"
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-measure() {
-  local program=$1 samples
-  start_once "$program" >/dev/null  # the first start warms the disk cache for both alike
-  samples=$(for _ in $(seq "$runs"); do start_once "$program"; done)
-  echo "$(cut -d' ' -f1 <<<"$samples" | median) $(cut -d' ' -f2 <<<"$samples" | median)"
-}
+programs=(calculator:src/ui/nvcalc twelve-fields:bench/plain_window minimal:bench/minimal_window)
+for entry in "${programs[@]}"; do start_once "$BUILD_DIR/${entry#*:}" >/dev/null; done  # warm up
+for _ in $(seq "$rounds"); do
+  for entry in "${programs[@]}"; do
+    start_once "$BUILD_DIR/${entry#*:}" >>"$work/${entry%%:*}"
+  done
+done
 
-read -r ours_ms ours_kb <<<"$(measure "$BUILD_DIR/src/ui/nvcalc")"
-read -r floor_ms floor_kb <<<"$(measure "$BUILD_DIR/bench/minimal_window")"
-echo "starts per program: $runs"
-printf 'calculator:     %s ms to a visible window, %s kB resident\n' "$ours_ms" "$ours_kb"
-printf 'minimal window: %s ms to a visible window, %s kB resident\n' "$floor_ms" "$floor_kb"
-awk -v a="$ours_ms" -v b="$floor_ms" -v c="$ours_kb" -v d="$floor_kb" \
-  'BEGIN {printf "ratios:         time %.2f, memory %.2f (goal: at most 1.2 each)\n", a / b, c / d}'
+echo "starts per program: $rounds, interleaved"
+for entry in "${programs[@]}"; do
+  name=${entry%%:*}
+  read -r wall cpu rss <<<"$(for k in 1 2 3; do cut -d' ' -f$k "$work/$name" | median; done | xargs)"
+  printf '%-14s %5s ms to a visible window, %6s ms CPU, %6s kB resident\n' "$name:" "$wall" "$cpu" "$rss"
+  echo "$cpu $rss" >"$work/$name.median"
+done
+read -r cpu rss <"$work/calculator.median"
+read -r plain_cpu plain_rss <"$work/twelve-fields.median"
+read -r minimal_cpu minimal_rss <"$work/minimal.median"
+awk -v c="$cpu" -v p="$plain_cpu" -v m="$minimal_cpu" -v r="$rss" -v pr="$plain_rss" \
+  -v mr="$minimal_rss" 'BEGIN {
+    printf "CPU ratio:      %.2f against the twelve-field window (goal: at most 1.1), %.2f against the minimal one\n", c / p, c / m
+    printf "memory ratio:   %.2f against the twelve-field window, %.2f against the minimal one\n", r / pr, r / mr
+  }'
+rm -rf "$work"

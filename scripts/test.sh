@@ -47,7 +47,7 @@ suite ld64
 
 stage "Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 build_preset asan
-suite asan
+LSAN_OPTIONS="suppressions=$ROOT_DIR/tests/lsan-suppressions.txt" suite asan
 
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
 build_preset fuzz

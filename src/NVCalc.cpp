@@ -10,8 +10,10 @@ int main(int argc, char* argv[]) {
   guard.Started();
   TApplication::setApplicationName(QStringLiteral("NV-ITCalculator"));
   TApplication::setDesktopFileName(QStringLiteral("example.nv.ITCalculator"));
-  TApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("example.nv.ITCalculator"),
-                                               QIcon(QStringLiteral(":/icons/example.nv.ITCalculator-64.png"))));
+  // The window's own icon is built in: looking it up in the icon theme costs more CPU at start
+  // than the rest of the program's own set-up. Launchers find the installed one through the
+  // desktop entry.
+  TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/example.nv.ITCalculator-64.png")));
   TNVCalcForm NVCalcForm;
   NVCalcForm.show();
   return TApplication::exec();
