@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -20,12 +22,13 @@ class Digits {
   bool empty() const { return size_ == 0; }
   std::size_t size() const { return size_; }
   const char* data() const { return data_; }
+  char* data() { return data_; }
   char back() const { return data_[size_ - 1]; }
   char operator[](std::size_t i) const { return data_[i]; }
   char& operator[](std::size_t i) { return data_[i]; }
   void push_back(char c) { data_[size_++] = c; }
   void pop_back() { --size_; }
-  void resize(std::size_t size) { size_ = size; }  // shrinks only
+  void resize(std::size_t size) { size_ = size; }  // within the 20 characters kept
   void push_front(char c) {
     std::memmove(data_ + 1, data_, size_);
     data_[0] = c;
@@ -72,9 +75,9 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
 __extension__ using Uint128 = unsigned __int128;  // GCC's and Clang's, on 64-bit targets
 
 int DecimalLength(std::uint64_t n) {
-  int length = 1;
-  while (length < 19 && n >= kPowersOfTen[length]) ++length;
-  return length;
+  // log10 from the bit length (1233 / 4096 ≈ log10 2), then one comparison to correct it
+  const int guess = (std::bit_width(n | 1) * 1233) >> 12;
+  return std::max(1, guess + (guess < 19 && n >= kPowersOfTen[guess] ? 1 : 0));
 }
 
 // 18 significant digits of a magnitude from 1 to 1e18 whose fraction has at most 60 bits, by
@@ -106,9 +109,8 @@ std::optional<Decimal> EighteenDigitsOfWholeAndCents(double magnitude) {
     point = 18 - wanted + (number >= kPowersOfTen[18] ? 1 : 0);        // a carry adds a digit
   }
   Decimal d;
-  char text[20];
-  const char* end = std::to_chars(text, text + sizeof text, number).ptr;
-  for (const char* digit = text; digit != end; ++digit) d.digits.push_back(*digit);
+  d.digits.resize(static_cast<std::size_t>(
+      std::to_chars(d.digits.data(), d.digits.data() + 20, number).ptr - d.digits.data()));
   d.point = point;
   DropTrailingZeros(d);
   return d;
@@ -116,6 +118,7 @@ std::optional<Decimal> EighteenDigitsOfWholeAndCents(double magnitude) {
 
 // The magnitude to 18 significant digits, rounded to nearest with ties to even.
 Decimal EighteenDigits(double magnitude) {
+  if (magnitude == 0) return {};
   if (std::optional<Decimal> d = EighteenDigitsOfWholeAndCents(magnitude)) return *d;
   char buffer[40];
   const auto result =
@@ -224,27 +227,44 @@ const Section& ParsedSection(std::string_view text) {
   return parsed.back().second;
 }
 
-std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symbols) {
-  // Kept from call to call: after the first amounts, rendering allocates only its result.
-  thread_local std::string integer;
-  thread_local std::string fraction;
-  integer.clear();
-  fraction.clear();
-  for (int i = 0; i < d.point; ++i)
-    integer += i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
-  if (static_cast<int>(integer.size()) < s.minIntegerDigits)
-    integer.insert(0, s.minIntegerDigits - integer.size(), '0');
+// A run of characters kept on the stack while it is short, as an amount's digits always are.
+class DigitBuffer {
+ public:
+  explicit DigitBuffer(std::size_t size) : size_(size) {
+    if (size > sizeof inline_) heap_.resize(size);
+  }
+  char* data() { return size_ > sizeof inline_ ? heap_.data() : inline_; }
+  std::size_t size() const { return size_; }
 
+ private:
+  char inline_[48];
+  std::string heap_;
+  std::size_t size_;
+};
+
+std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symbols) {
+  // The integer digits, padded with zeros to the section's minimum, and the decimals shown.
+  const int digitCount = static_cast<int>(d.digits.size());
+  const int ownIntegers = std::max(d.point, 0);
+  DigitBuffer integerDigits(static_cast<std::size_t>(std::max(ownIntegers, s.minIntegerDigits)));
+  char* integer = integerDigits.data();
+  const int padding = static_cast<int>(integerDigits.size()) - ownIntegers;
+  std::memset(integer, '0', integerDigits.size());
+  for (int i = 0; i < ownIntegers && i < digitCount; ++i) integer[padding + i] = d.digits[i];
+
+  DigitBuffer fractionDigits(static_cast<std::size_t>(s.maxDecimals));
+  char* fraction = fractionDigits.data();
   for (int j = 0; j < s.maxDecimals; ++j) {
     const int index = d.point + j;
-    fraction += index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
+    fraction[j] = index >= 0 && index < digitCount ? d.digits[index] : '0';
   }
-  while (static_cast<int>(fraction.size()) > s.minDecimals && fraction.back() == '0')
-    fraction.pop_back();
+  std::size_t fractionLength = fractionDigits.size();
+  while (static_cast<int>(fractionLength) > s.minDecimals && fraction[fractionLength - 1] == '0')
+    --fractionLength;
 
+  const int length = static_cast<int>(integerDigits.size());
   std::string out;
-  out.reserve(integer.size() + integer.size() / 3 * symbols.grouping.size() + fraction.size() + 8);
-  const int length = static_cast<int>(integer.size());
+  out.reserve(integerDigits.size() * (1 + symbols.grouping.size()) + fractionLength + 8);
   const bool group = s.grouping && !symbols.grouping.empty();
   auto emitDigit = [&](int i) {
     if (group && i > 0 && (length - i) % 3 == 0) out += symbols.grouping;
@@ -267,12 +287,12 @@ std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symb
     }
     ++placeholder;
   }
-  if (!fraction.empty()) out += symbols.decimal;
+  if (fractionLength > 0) out += symbols.decimal;
   std::size_t next = 0;
   for (const Token& t : s.fractionPart) {
     if (!t.isDigit) {
       out += t.text;
-    } else if (next < fraction.size()) {
+    } else if (next < fractionLength) {
       out += fraction[next++];
     }
   }
