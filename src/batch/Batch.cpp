@@ -143,13 +143,10 @@ void Payroll::Compute(const CsvRecord& record) {
   }
 
   AppendFields(record);
-  const std::pair<tax::Figure, double> results[] = {
-      {tax::Figure::TotalTaxable, figures.TotalTaxable},
-      {tax::Figure::AnnualTax, figures.AnnualTax},
-      {tax::Figure::MonthlyTax, figures.MonthlyTax},
-      {tax::Figure::AnnualIncome, figures.AnnualIncome},
-      {tax::Figure::NetMonthlySalary, figures.NetMonthlySalary}};
-  for (const auto& [figure, value] : results) {
+  for (const tax::Figure figure : {tax::Figure::TotalTaxable, tax::Figure::AnnualTax,
+                                    tax::Figure::MonthlyTax, tax::Figure::AnnualIncome,
+                                    tax::Figure::NetMonthlySalary}) {
+    const double value = tax::AmountOf(figures, figure);
     line_ += ',';
     switch (options_.output) {
       case FigureForm::kMachine:

@@ -6,6 +6,18 @@
 namespace tax {
 namespace {
 
+double SalaryFigures::*Member(Figure figure) {
+  static constexpr double SalaryFigures::*kMembers[] = {
+      &SalaryFigures::MonthlySalary, &SalaryFigures::Eid,
+      &SalaryFigures::Performance,   &SalaryFigures::Leave,
+      &SalaryFigures::OverTime,      &SalaryFigures::Other,
+      &SalaryFigures::Gratuity,      &SalaryFigures::TotalTaxable,
+      &SalaryFigures::AnnualTax,     &SalaryFigures::MonthlyTax,
+      &SalaryFigures::AnnualIncome,  &SalaryFigures::NetMonthlySalary,
+  };
+  return kMembers[static_cast<int>(figure)];
+}
+
 class RecordSet final : public FigureSet {
  public:
   explicit RecordSet(SalaryFigures& record) : record_(record) {}
@@ -13,21 +25,14 @@ class RecordSet final : public FigureSet {
   void Write(Figure figure, double amount) override { record_.*Member(figure) = amount; }
 
  private:
-  static double SalaryFigures::*Member(Figure figure) {
-    static constexpr double SalaryFigures::*kMembers[] = {
-        &SalaryFigures::MonthlySalary, &SalaryFigures::Eid,
-        &SalaryFigures::Performance,   &SalaryFigures::Leave,
-        &SalaryFigures::OverTime,      &SalaryFigures::Other,
-        &SalaryFigures::Gratuity,      &SalaryFigures::TotalTaxable,
-        &SalaryFigures::AnnualTax,     &SalaryFigures::MonthlyTax,
-        &SalaryFigures::AnnualIncome,  &SalaryFigures::NetMonthlySalary,
-    };
-    return kMembers[static_cast<int>(figure)];
-  }
   SalaryFigures& record_;
 };
 
 }  // namespace
+
+double AmountOf(const SalaryFigures& figures, Figure figure) {
+  return figures.*Member(figure);
+}
 
 void Calculate(FigureSet& set) {
   using ext::Extended;

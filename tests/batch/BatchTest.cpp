@@ -129,17 +129,13 @@ TEST(BatchFigures, AreTheCoresToTheBitAndTheWindowsTexts) {
     SCOPED_TRACE(i);
     tax::SalaryFigures expected = records[i];
     tax::Calculate(expected);
-    const std::pair<tax::Figure, double> figures[] = {
-        {tax::Figure::TotalTaxable, expected.TotalTaxable},
-        {tax::Figure::AnnualTax, expected.AnnualTax},
-        {tax::Figure::MonthlyTax, expected.MonthlyTax},
-        {tax::Figure::AnnualIncome, expected.AnnualIncome},
-        {tax::Figure::NetMonthlySalary, expected.NetMonthlySalary}};
     std::istringstream exactCells(exact[i + 1]);
     std::string cell;
     for (int skip = 0; skip < 7; ++skip) std::getline(exactCells, cell, ',');
     std::string windowTexts;
-    for (const auto& [figure, value] : figures) {
+    for (int k = 7; k < 12; ++k) {  // TotalTaxable to NetMonthlySalary, as the columns stand
+      const auto figure = static_cast<tax::Figure>(k);
+      const double value = tax::AmountOf(expected, figure);
       std::getline(exactCells, cell, ',');
       double read = 0;
       std::from_chars(cell.data(), cell.data() + cell.size(), read);

@@ -104,12 +104,11 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
   tax::SalaryFigures f{};
   f.Gratuity = 2'212'000;
   tax::Calculate(f);
-  const double values[] = {f.MonthlySalary, f.Eid, f.Performance, f.Leave, f.OverTime, f.Other,
-                           f.Gratuity, f.TotalTaxable, f.AnnualTax, f.MonthlyTax,
-                           f.AnnualIncome, f.NetMonthlySalary};
-  for (int i = 0; i < 12; ++i)
-    shown[static_cast<std::size_t>(i)] = amount::FormatAmount(
-        values[i], field::DisplayFormat(static_cast<Figure>(i)), kEnglish);
+  for (int i = 0; i < 12; ++i) {
+    const auto figure = static_cast<Figure>(i);
+    shown[static_cast<std::size_t>(i)] =
+        amount::FormatAmount(tax::AmountOf(f, figure), field::DisplayFormat(figure), kEnglish);
+  }
   const explain::Calculation c = explain::WholeCalculation(shown, tax::Explain(f), kEnglish);
   EXPECT_EQ(c.text.substr(0, c.text.find("\nWorking\n")),
             "Pakistan Salary/Income Tax Calculator 2013-14\n"
