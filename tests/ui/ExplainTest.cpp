@@ -67,10 +67,17 @@ TEST_F(ExplainTest, TheExplanationFollowsEveryKeystrokeAndSaysWhenFiguresAreStal
 TEST_F(ExplainTest, AScreenReaderHearsTheWorkingAsTheDescription) {
   QAccessible::setActive(true);
   TypeGratuity("2212000");
-  const QString description = QAccessible::queryAccessibleInterface(form->eMonthlyTax)
-                                  ->text(QAccessible::Description);
+  auto description = [](QWidget* field) {
+    return QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description);
+  };
+  const QString english = description(form->eMonthlyTax);
+  symbols = kGerman;
+  QEvent localeChange(QEvent::LocaleChange);
+  QApplication::sendEvent(form.get(), &localeChange);
+  const QString german = description(form->eMonthlyTax);
   QAccessible::setActive(false);
-  EXPECT_EQ(description, "Annual tax / 12: 212,100.00 / 12 = 17,675.00");
+  EXPECT_EQ(english, "Annual tax / 12: 212,100.00 / 12 = 17,675.00");
+  EXPECT_EQ(german, "Annual tax / 12: 212.100,00 / 12 = 17.675,00");
 }
 
 TEST_F(ExplainTest, CopyCalculationPutsTheWholeCalculationOnTheClipboard) {
@@ -93,6 +100,16 @@ TEST_F(ExplainTest, CopyCalculationPutsTheWholeCalculationOnTheClipboard) {
   // Copying changes nothing the window shows.
   EXPECT_EQ(form->eGratuity->text(), "2,212,000");
   EXPECT_TRUE(errors.empty());
+
+  symbols = kGerman;
+  QEvent localeChange(QEvent::LocaleChange);
+  QApplication::sendEvent(form.get(), &localeChange);
+  form->CopyCalculation();
+  const QString german = QApplication::clipboard()->mimeData()->text();
+  EXPECT_TRUE(german.contains("Gratuity: 2.212.000\n"));
+  EXPECT_TRUE(german.contains("140.000 + 17,5 % × 412.000 = 212.100,00"));
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->html().contains(
+      "<td align=\"right\">212.100,00</td>"));
 }
 
 }  // namespace
