@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <optional>
-#include <cmath>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 

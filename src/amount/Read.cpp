@@ -28,7 +28,7 @@ const ext::Extended& Largest() {
 // decimal text at extended precision does, at a fraction of the cost. Amounts typed or kept in
 // payrolls are nearly all of this kind; others are read from their text.
 std::optional<double> ReadShort(std::string_view text, std::string_view decimal) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';

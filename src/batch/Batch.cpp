@@ -143,9 +143,9 @@ void Payroll::Compute(const CsvRecord& record) {
   }
 
   AppendFields(record);
-  for (const tax::Figure figure : {tax::Figure::TotalTaxable, tax::Figure::AnnualTax,
-                                    tax::Figure::MonthlyTax, tax::Figure::AnnualIncome,
-                                    tax::Figure::NetMonthlySalary}) {
+  for (const tax::Figure figure :
+       {tax::Figure::TotalTaxable, tax::Figure::AnnualTax, tax::Figure::MonthlyTax,
+        tax::Figure::AnnualIncome, tax::Figure::NetMonthlySalary}) {
     const double value = tax::AmountOf(figures, figure);
     line_ += ',';
     switch (options_.output) {

@@ -24,8 +24,8 @@ std::string Rate(double percent, const amount::NumberSymbols& s) {
 
 std::string BandLine(const tax::Explanation& e, const amount::NumberSymbols& s) {
   if (!e.band) return "Tax-free: a yearly income of " + Amount(400'000, s) + " or less";
-  std::string line = "Band " + std::to_string(e.band->number) + ": over " +
-                     Amount(e.band->above, s);
+  std::string line =
+      "Band " + std::to_string(e.band->number) + ": over " + Amount(e.band->above, s);
   if (std::isfinite(e.band->upTo)) line += " up to " + Amount(e.band->upTo, s);
   return line + " at " + Rate(e.band->ratePercent, s);
 }
@@ -67,8 +67,8 @@ std::string FigureWorking(const std::optional<tax::Explanation>& explanation, Fi
     case Figure::AnnualTax:
       return AnnualTaxLines(e, s);
     case Figure::MonthlyTax:
-      return "Annual tax / 12: " + Shown(f.AnnualTax, Figure::AnnualTax, s) + " / 12 = " +
-             Shown(f.MonthlyTax, Figure::MonthlyTax, s);
+      return "Annual tax / 12: " + Shown(f.AnnualTax, Figure::AnnualTax, s) +
+             " / 12 = " + Shown(f.MonthlyTax, Figure::MonthlyTax, s);
     case Figure::AnnualIncome:
       return "Total taxable income − annual tax: " +
              Shown(f.TotalTaxable, Figure::TotalTaxable, s) + " − " +
@@ -90,11 +90,20 @@ std::string EscapeHtml(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -8,12 +8,10 @@ namespace {
 
 double SalaryFigures::*Member(Figure figure) {
   static constexpr double SalaryFigures::*kMembers[] = {
-      &SalaryFigures::MonthlySalary, &SalaryFigures::Eid,
-      &SalaryFigures::Performance,   &SalaryFigures::Leave,
-      &SalaryFigures::OverTime,      &SalaryFigures::Other,
-      &SalaryFigures::Gratuity,      &SalaryFigures::TotalTaxable,
-      &SalaryFigures::AnnualTax,     &SalaryFigures::MonthlyTax,
-      &SalaryFigures::AnnualIncome,  &SalaryFigures::NetMonthlySalary,
+      &SalaryFigures::MonthlySalary, &SalaryFigures::Eid,          &SalaryFigures::Performance,
+      &SalaryFigures::Leave,         &SalaryFigures::OverTime,     &SalaryFigures::Other,
+      &SalaryFigures::Gratuity,      &SalaryFigures::TotalTaxable, &SalaryFigures::AnnualTax,
+      &SalaryFigures::MonthlyTax,    &SalaryFigures::AnnualIncome, &SalaryFigures::NetMonthlySalary,
   };
   return kMembers[static_cast<int>(figure)];
 }

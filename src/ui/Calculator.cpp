@@ -2,11 +2,11 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
-#include <QMimeData>
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -357,7 +357,7 @@ tax::SalaryFigures TNVCalcForm::ShownFigures() const {
   // The amounts as Calculate reads them: the text as typed for a field being edited.
   double values[12];
   for (std::size_t i = 0; i < fields_.size(); ++i) values[i] = fields_[i]->Value();
-  return {values[0], values[1], values[2], values[3],  values[4],  values[5],
+  return {values[0], values[1], values[2], values[3], values[4],  values[5],
           values[6], values[7], values[8], values[9], values[10], values[11]};
 }
 
@@ -368,8 +368,7 @@ QString TNVCalcForm::Working(tax::Figure figure) const {
 
 void TNVCalcForm::DescribeComputedFields() {
   const std::optional<tax::Explanation> explanation = tax::Explain(ShownFigures());
-  for (std::size_t i = static_cast<std::size_t>(tax::Figure::TotalTaxable); i < fields_.size();
-       ++i)
+  for (std::size_t i = static_cast<std::size_t>(tax::Figure::TotalTaxable); i < fields_.size(); ++i)
     fields_[i]->setAccessibleDescription(QString::fromStdString(
         explain::FigureWorking(explanation, static_cast<tax::Figure>(i), symbols_)));
 }
@@ -390,7 +389,8 @@ void TNVCalcForm::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   FormShow();
-  if (QScreen* desktop = screen()) move(PlaceOn(desktop->availableGeometry(), frameGeometry().size()));
+  if (QScreen* desktop = screen())
+    move(PlaceOn(desktop->availableGeometry(), frameGeometry().size()));
 }
 
 void TNVCalcForm::changeEvent(QEvent* event) {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Symbols.h"
 #include "amount/Amount.h"
@@ -141,8 +141,9 @@ TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
     return fraction.empty() ? shown : shown + "." + fraction;
   };
-  std::vector<double> cases = {1.0, 1.5, 999999.99999999999, 0.999999999999999999 + 1,
-                               2.675, 1234567.891, 245000.52499999997, 1e17 + 8, 9.99e17};
+  std::vector<double> cases = {1.0,    1.5,         999999.99999999999, 0.999999999999999999 + 1,
+                               2.675,  1234567.891, 245000.52499999997, 1e17 + 8,
+                               9.99e17};
   for (int i = 0; i < 300'000; ++i) {
     const std::uint64_t r = next();
     switch (i % 3) {

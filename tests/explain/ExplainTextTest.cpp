@@ -54,44 +54,44 @@ TEST_P(WorkingTest, ShowsThePartOfTheWorkingBehindTheFigure) {
 
 INSTANTIATE_TEST_SUITE_P(
     Figures, WorkingTest,
-    testing::Values(
-        WorkingCase{"Total", 2'212'000, Figure::TotalTaxable,
-                    "Monthly salary × 12 + the six yearly extras = 2,212,000\n"
-                    "Band 5: over 1,800,000 up to 2,500,000 at 17.5 %"},
-        WorkingCase{"MonthlyTax", 2'212'000, Figure::MonthlyTax,
-                    "Annual tax / 12: 212,100.00 / 12 = 17,675.00"},
-        WorkingCase{"AnnualIncome", 2'212'000, Figure::AnnualIncome,
-                    "Total taxable income − annual tax: 2,212,000 − 212,100.00 = 1,999,900.00"},
-        WorkingCase{"NetMonthly", 2'212'000, Figure::NetMonthlySalary,
-                    "Total taxable income / 12 − monthly tax: 184,333.33 − 17,675.00 = "
-                    "166,658.33"},
-        WorkingCase{"TaxFree", 360'000, Figure::AnnualTax,
-                    "Tax-free: a yearly income of 400,000 or less\n"
-                    "Marginal rate 0 %, average 0.00 %\n"
-                    "40,000 more reaches the 5 % band\n"
-                    "1,000 more income adds 0.00 of tax\n"
-                    "Rounded to the rupee: 0"},
-        WorkingCase{"NegativeTotal", -12'000, Figure::AnnualTax,
-                    "Tax-free: a yearly income of 400,000 or less\n"
-                    "Marginal rate 0 %\n"
-                    "412,000 more reaches the 5 % band\n"
-                    "1,000 more income adds 0.00 of tax\n"
-                    "Rounded to the rupee: 0"},
-        WorkingCase{"BottomOfBand2", 750'000.01, Figure::AnnualTax,
-                    "Band 2: over 750,000 up to 1,400,000 at 10 %\n"
-                    "17,500 + 10 % × 0.01 = 17,500.00\n"
-                    "Marginal rate 10 %, average 2.33 %\n"
-                    "649,999.99 more reaches the 12.5 % band\n"
-                    "1,000 more income adds 100.00 of tax\n"
-                    "Rounded to the rupee: 17,500"},
-        WorkingCase{"TopBand", 10'000'000, Figure::AnnualTax,
-                    "Band 10: over 7,000,000 at 30 %\n"
-                    "1,425,000 + 30 % × 3,000,000 = 2,325,000.00\n"
-                    "Marginal rate 30 %, average 23.25 %\n"
-                    "Top band: no higher rate\n"
-                    "1,000 more income adds 300.00 of tax\n"
-                    "Rounded to the rupee: 2,325,000"},
-        WorkingCase{"InputsHaveNone", 2'212'000, Figure::Gratuity, ""}),
+    testing::Values(WorkingCase{"Total", 2'212'000, Figure::TotalTaxable,
+                                "Monthly salary × 12 + the six yearly extras = 2,212,000\n"
+                                "Band 5: over 1,800,000 up to 2,500,000 at 17.5 %"},
+                    WorkingCase{"MonthlyTax", 2'212'000, Figure::MonthlyTax,
+                                "Annual tax / 12: 212,100.00 / 12 = 17,675.00"},
+                    WorkingCase{
+                        "AnnualIncome", 2'212'000, Figure::AnnualIncome,
+                        "Total taxable income − annual tax: 2,212,000 − 212,100.00 = 1,999,900.00"},
+                    WorkingCase{"NetMonthly", 2'212'000, Figure::NetMonthlySalary,
+                                "Total taxable income / 12 − monthly tax: 184,333.33 − 17,675.00 = "
+                                "166,658.33"},
+                    WorkingCase{"TaxFree", 360'000, Figure::AnnualTax,
+                                "Tax-free: a yearly income of 400,000 or less\n"
+                                "Marginal rate 0 %, average 0.00 %\n"
+                                "40,000 more reaches the 5 % band\n"
+                                "1,000 more income adds 0.00 of tax\n"
+                                "Rounded to the rupee: 0"},
+                    WorkingCase{"NegativeTotal", -12'000, Figure::AnnualTax,
+                                "Tax-free: a yearly income of 400,000 or less\n"
+                                "Marginal rate 0 %\n"
+                                "412,000 more reaches the 5 % band\n"
+                                "1,000 more income adds 0.00 of tax\n"
+                                "Rounded to the rupee: 0"},
+                    WorkingCase{"BottomOfBand2", 750'000.01, Figure::AnnualTax,
+                                "Band 2: over 750,000 up to 1,400,000 at 10 %\n"
+                                "17,500 + 10 % × 0.01 = 17,500.00\n"
+                                "Marginal rate 10 %, average 2.33 %\n"
+                                "649,999.99 more reaches the 12.5 % band\n"
+                                "1,000 more income adds 100.00 of tax\n"
+                                "Rounded to the rupee: 17,500"},
+                    WorkingCase{"TopBand", 10'000'000, Figure::AnnualTax,
+                                "Band 10: over 7,000,000 at 30 %\n"
+                                "1,425,000 + 30 % × 3,000,000 = 2,325,000.00\n"
+                                "Marginal rate 30 %, average 23.25 %\n"
+                                "Top band: no higher rate\n"
+                                "1,000 more income adds 300.00 of tax\n"
+                                "Rounded to the rupee: 2,325,000"},
+                    WorkingCase{"InputsHaveNone", 2'212'000, Figure::Gratuity, ""}),
     [](const testing::TestParamInfo<WorkingCase>& info) { return info.param.name; });
 
 TEST(FigureWorking, StaleFiguresSaySo) {

@@ -1,17 +1,17 @@
 #include <QAccessible>
-#include <QScreen>
 #include <QEvent>
-#include <QMessageBox>
-#include <QTimer>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <stdexcept>
 #include <string>
 
 #include "CalculatorFixture.h"
-#include "ui/WindowsFonts.h"
 #include "ui/TLayoutGroup.h"
+#include "ui/WindowsFonts.h"
 
 namespace {
 
@@ -227,10 +227,18 @@ TEST_F(CalculatorTest, AnExceptionEscapingAnEventIsCaughtByTheApplication) {
 namespace {
 
 TEST_F(CalculatorTest, ScreenReadersHearEachCaptionValueAndReadOnlyState) {
-  const char* const names[] = {"Monthly Salary",        "Eid/Christmas Bonus",   "Performance Bonus",
-                               "Leave Encashment",      "Overtime",              "Other",
-                               "Gratuity",              "Total Taxable Income",  "Annual Tax Liability",
-                               "Monthly Tax Liability", "Net Annual Income",     "Net Monthly Salary"};
+  const char* const names[] = {"Monthly Salary",
+                               "Eid/Christmas Bonus",
+                               "Performance Bonus",
+                               "Leave Encashment",
+                               "Overtime",
+                               "Other",
+                               "Gratuity",
+                               "Total Taxable Income",
+                               "Annual Tax Liability",
+                               "Monthly Tax Liability",
+                               "Net Annual Income",
+                               "Net Monthly Salary"};
   form->eMonthlySalary->SetValue(150'000);
   form->Calculate();
   for (int step = 0; step < 12; ++step) {
@@ -301,11 +309,11 @@ TEST(WindowPlacement, CentredButNeverWithTheTitleBarOffTheScreen) {
     QSize frame;
     QPoint at;
   } const cases[] = {
-      {{0, 0, 1024, 768}, {446, 495}, {289, 136}},        // fits: centred
-      {{0, 0, 800, 600}, {888, 940}, {0, 0}},             // twice the density on a small screen
+      {{0, 0, 1024, 768}, {446, 495}, {289, 136}},  // fits: centred
+      {{0, 0, 800, 600}, {888, 940}, {0, 0}},       // twice the density on a small screen
       {{0, 0, 320, 240}, {446, 495}, {0, 0}},
-      {{100, 30, 800, 600}, {888, 940}, {100, 30}},       // a panel above and left of the area
-      {{0, 0, 1024, 500}, {446, 495}, {289, 2}},          // fits exactly in height
+      {{100, 30, 800, 600}, {888, 940}, {100, 30}},  // a panel above and left of the area
+      {{0, 0, 1024, 500}, {446, 495}, {289, 2}},     // fits exactly in height
   };
   for (const auto& c : cases)
     EXPECT_EQ(TNVCalcForm::PlaceOn(c.available, c.frame), c.at)
@@ -336,7 +344,7 @@ TEST_F(CalculatorTest, WithTheWindowsFontStandInsFieldsStandAtTheirDesignCoordin
     EXPECT_NEAR(at(form->Fields()[i]).x(), 214, 2);  // 216 measured
     EXPECT_EQ(at(form->Fields()[i]).y(), 326 + 27 * (i - 8));
   }
-  EXPECT_NEAR(at(form->cxLabel2).x(), 88, 2);  // 87 measured
+  EXPECT_NEAR(at(form->cxLabel2).x(), 88, 2);   // 87 measured
   EXPECT_NEAR(at(form->cxLabel2).y(), 303, 2);  // 305 measured
   EXPECT_EQ(at(form->dxStatusBar1).y(), 440);
   EXPECT_EQ(form->eMonthlySalary->font().family(), "Tahoma");
