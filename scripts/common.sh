@@ -61,6 +61,9 @@ preset_dir() {
   esac
 }
 
+# Downloads get one more try after a pause: a passing network fault is no finding.
+again() { "$@" || { sleep 10; "$@"; }; }
+
 # A pristine minimal Debian 12 root at $1, unpacked anew on every call from a tarball of a
 # debootstrapped one, which is made once; nothing a previous check installed is in it.
 FRESH_TARBALL="$ROOT_DIR/build-fresh/debian12-minbase.tar"
@@ -71,8 +74,7 @@ fresh_debian_root() {
     local made="$ROOT_DIR/build-fresh/debootstrap"
     mkdir -p "$ROOT_DIR/build-fresh"
     make_root() { as_root rm -rf "$made" && as_root debootstrap --variant=minbase bookworm "$made"; }
-    # a passing network fault is no finding: one more try after a pause
-    { make_root || { sleep 10; make_root; }; } >"$ROOT_DIR/build-fresh/debootstrap.log" 2>&1 ||
+    again make_root >"$ROOT_DIR/build-fresh/debootstrap.log" 2>&1 ||
       { tail -n 20 "$ROOT_DIR/build-fresh/debootstrap.log"; return 1; }
     as_root tar -C "$made" -cf "$FRESH_TARBALL.part" . && as_root mv "$FRESH_TARBALL.part" "$FRESH_TARBALL"
     as_root rm -rf "$made"

@@ -12,8 +12,6 @@ as_root cp "$deb" "$fresh/tmp/nvcalc.deb"
 as_root mount -t proc proc "$fresh/proc"
 trap 'as_root umount "$fresh/proc"' EXIT
 
-# Downloads get one more try after a pause: a passing network fault is no finding.
-again() { "$@" || { sleep 10; "$@"; }; }
 in_fresh() { in_root "$fresh" "$@"; }
 again in_fresh apt-get update -qq
 again in_fresh apt-get install -y -qq /tmp/nvcalc.deb xvfb xauth xdotool >/dev/null

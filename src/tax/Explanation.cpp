@@ -58,7 +58,7 @@ std::optional<Explanation> Explain(const SalaryFigures& figures) {
     e.nextBand = NextBand(*e.band);
     if (e.nextBand) e.toNextBand = e.band->upTo - e.yearly;
   } else {
-    e.nextBand = BandOf(std::nextafter(400'000.0, 1e300));
+    e.nextBand = FirstBand();
     e.toNextBand = std::max(0.0, e.nextBand->above - e.yearly);
   }
   if (const std::optional<double> more = AnnualTaxWithMore(figures.TotalTaxable))

@@ -20,7 +20,7 @@ struct Explanation {
   double marginalPercent;    // the rate on one more rupee
   std::optional<double> averagePercent;     // the annual tax in % of the total; none for no income
   std::optional<double> toNextBand;         // how much more income reaches the next band
-  std::optional<Band> nextBand;             // none above the top band
+  std::optional<Band> nextBand;             // none above the top band; the first without a band
   std::optional<double> taxOnThousandMore;  // the annual tax that 1,000 more income adds
   double roundedToRupee;  // the annual tax to the whole rupee: under 50 paisa dropped
 };

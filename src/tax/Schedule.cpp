@@ -49,6 +49,10 @@ std::optional<Band> BandOf(double yearly) {
   return std::nullopt;  // not reached: the bands cover every yearly income above the tax-free one
 }
 
+Band FirstBand() {
+  return kBands.front();
+}
+
 std::optional<Band> NextBand(const Band& band) {
   if (band.number >= static_cast<int>(kBands.size())) return std::nullopt;
   return kBands[static_cast<std::size_t>(band.number)];

@@ -27,6 +27,8 @@ double CalcMonthlyTax(double monthlyIncome);
 double YearlyIncome(double monthlyIncome);
 // The band that yearly income falls in; none at 400,000 or less.
 std::optional<Band> BandOf(double yearly);
+// The lowest band, the one just above the tax-free income.
+Band FirstBand();
 // The band above a band; none above the top one.
 std::optional<Band> NextBand(const Band& band);
 // What lies above the band's lower bound, rounded to double as the tax is computed from it.

@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 
 #include "explain/ExplainText.h"
-#include "extended/Extended.h"
 #include "field/FieldFormats.h"
 #include "tax/Explanation.h"
 #include "tax/SalaryFigures.h"
@@ -333,15 +333,13 @@ void TNVCalcForm::ClearFields() {
 }
 
 void TNVCalcForm::Calculate() {
+  // For a screen reader the descriptions follow, also when an overflow leaves the figures stale;
+  // without one nothing is built: a tooltip builds its text when it is about to show.
+  const auto describe = qScopeGuard([this] {
+    if (screenReader_) DescribeComputedFields();
+  });
   FieldSet set(fields_);
-  try {
-    tax::Calculate(set);
-  } catch (const ext::FloatingPointOverflow&) {
-    if (screenReader_) DescribeComputedFields();  // the figures are stale now
-    throw;
-  }
-  // Built only for a screen reader; a tooltip builds its text when it is about to show.
-  if (screenReader_) DescribeComputedFields();
+  tax::Calculate(set);
 }
 
 TNVCalcForm::~TNVCalcForm() {

@@ -160,9 +160,11 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
     }
     return;
   }
+  // Word deletions share their keys with Backspace and Delete below; the line edit does them and
+  // the model takes them through OnTextChanged.
   if (event->matches(QKeySequence::DeleteStartOfWord) ||
       event->matches(QKeySequence::DeleteEndOfWord)) {
-    QLineEdit::keyPressEvent(event);  // through OnTextChanged
+    QLineEdit::keyPressEvent(event);
     return;
   }
   if (event->key() == Qt::Key_Backspace && !isReadOnly()) {
