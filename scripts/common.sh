@@ -24,7 +24,8 @@ install_missing() {
 
 # What the calculator needs to build and show its window; the Windows font stand-ins keep its
 # layout at the designed coordinates.
-RUN_PACKAGES=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-wine)
+RUN_PACKAGES=(g++ cmake make libfmt-dev qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
+  fonts-wine)
 BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev pkg-config
   clang libclang-rt-14-dev desktop-file-utils appstream locales)

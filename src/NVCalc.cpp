@@ -1,5 +1,6 @@
 #include <QIcon>
 
+#include "form/Messages.h"
 #include "ui/Calculator.h"
 #include "ui/NoDisplay.h"
 #include "ui/TApplication.h"
@@ -8,7 +9,7 @@ int main(int argc, char* argv[]) {
   ExitPlainlyWithoutDisplay guard("nvcalc");
   TApplication application(argc, argv);
   guard.Started();
-  TApplication::setApplicationName(QStringLiteral("NV-ITCalculator"));
+  TApplication::setApplicationName(QString::fromLatin1(form::kApplicationName));
   TApplication::setDesktopFileName(QStringLiteral("example.nv.ITCalculator"));
   // The window's own icon is built in: looking it up in the icon theme costs more CPU at start
   // than the rest of the program's own set-up. Launchers find the installed one through the

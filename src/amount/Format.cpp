@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "amount/Amount.h"
 #include "amount/Utf8.h"
 
@@ -120,10 +122,11 @@ std::optional<Decimal> EighteenDigitsOfWholeAndCents(double magnitude) {
 Decimal EighteenDigits(double magnitude) {
   if (magnitude == 0) return {};
   if (std::optional<Decimal> d = EighteenDigitsOfWholeAndCents(magnitude)) return *d;
+  // {fmt}'s correctly rounded conversion, the same in every C++ library (some have no
+  // floating-point to_chars) and apart from the C locale.
   char buffer[40];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
-  const std::string_view text(buffer, result.ptr - buffer);  // "d.ddddddddddddddddde+XX"
+  const auto result = fmt::format_to_n(buffer, sizeof buffer, "{:.17e}", magnitude);
+  const std::string_view text(buffer, result.out - buffer);  // "d.ddddddddddddddddde+XX"
   Decimal d;
   d.digits.push_back(text[0]);
   for (const char digit : text.substr(2, 17)) d.digits.push_back(digit);

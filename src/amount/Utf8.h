@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,6 +38,25 @@ inline std::size_t CountCharacters(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); i += CharLength(text[i])) ++count;
   return count;
+}
+
+// How many UTF-16 code units the text takes, as browsers and Qt count positions: two for a
+// character of four bytes, one for any other.
+inline std::size_t Utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < text.size(); i += CharLength(text[i]))
+    units += CharLength(text[i]) == 4 ? 2 : 1;
+  return units;
+}
+
+// The byte offset of a UTF-16 position in the text: the end of the character the position
+// falls in or after, and the end of the text for a position beyond it.
+//   OffsetOfUtf16("1\xC2\xA0234", 2) == 3    OffsetOfUtf16("\xF0\x9D\x9F\x99", 1) == 4
+inline std::size_t OffsetOfUtf16(std::string_view text, std::size_t position) {
+  std::size_t i = 0;
+  for (std::size_t units = 0; i < text.size() && units < position; i += CharLength(text[i]))
+    units += CharLength(text[i]) == 4 ? 2 : 1;
+  return std::min(i, text.size());
 }
 
 // The text without any occurrence of `piece`; the text itself where `piece` is empty.

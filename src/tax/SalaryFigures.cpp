@@ -32,6 +32,10 @@ double AmountOf(const SalaryFigures& figures, Figure figure) {
   return figures.*Member(figure);
 }
 
+double& AmountOf(SalaryFigures& figures, Figure figure) {
+  return figures.*Member(figure);
+}
+
 void Calculate(FigureSet& set) {
   using ext::Extended;
   using enum Figure;

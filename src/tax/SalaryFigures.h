@@ -36,6 +36,7 @@ enum class Figure {
 
 // One amount of a record by its figure.
 double AmountOf(const SalaryFigures& figures, Figure figure);
+double& AmountOf(SalaryFigures& figures, Figure figure);
 
 // Where Calculate reads and writes its amounts: a plain record, or the window's fields.
 // An amount written and later read back must read as exactly the double written.

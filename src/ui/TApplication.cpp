@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "form/Messages.h"
+
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 TApplication* TApplication::Instance() {
@@ -83,6 +85,5 @@ void TApplication::ShowError(const QString& message) {
 }
 
 QString ErrorBoxText(const QString& message) {
-  if (message.isEmpty() || message.back() <= QChar(u'.')) return message;
-  return message + u'.';
+  return QString::fromStdString(form::ErrorBoxText(message.toStdString()));
 }

@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <limits>
 
+#include "form/Messages.h"
 #include "ui/TApplication.h"
 
 namespace {
@@ -235,7 +236,7 @@ void TCurrencyEdit::ReportInvalidInput() {
     reportPending_ = false;
     TApplication::ReleaseInput();
   }
-  TApplication::Report(InvalidInputError());
+  TApplication::Report(form::InvalidInputError());
   window()->activateWindow();  // back from the error box
   setFocus(Qt::OtherFocusReason);
   model_.SelectAll();

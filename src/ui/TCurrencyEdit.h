@@ -9,13 +9,6 @@
 #include "amount/Amount.h"
 #include "field/FieldModel.h"
 
-// Raised when a field is confirmed with text that is no number.
-class InvalidInputError : public std::runtime_error {
- public:
-  InvalidInputError()
-      : std::runtime_error("Invalid input value. Use escape key to abandon changes") {}
-};
-
 // A numeric field holding one double and showing it, right-aligned, by its display format. Its
 // rules live in a field::FieldModel: every way the line edit's text could change (keys with any
 // modifier, input methods, paste, drop, cut, the context menu, accessibility, undo and redo) is

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "Symbols.h"
 #include "amount/Amount.h"
 #include "tax/SalaryFigures.h"
@@ -121,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-// Every amount shows the digits of its 18 significant ones, as the general conversion gives
+// Every amount shows the digits of its 18 significant ones, as a general conversion gives
 // them; amounts from 1 to 1e18 take an exact integer path that must agree with it.
 TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
   std::uint64_t state = 99;
@@ -130,9 +132,7 @@ TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
     return state;
   };
   auto expected = [](double x) {  // from to_chars, written as "0.##################" shows it
-    char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + 40, x, std::chars_format::scientific, 17).ptr;
-    const std::string text(buffer, end);
+    const std::string text = fmt::format("{:.17e}", x);
     std::string digits = text.substr(0, 1) + text.substr(2, 17);
     const int point = std::stoi(text.substr(text.find('e') + 1)) + 1;
     std::string shown = point > 0 ? digits.substr(0, static_cast<std::size_t>(point)) : "0";

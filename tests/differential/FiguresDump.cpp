@@ -3,10 +3,12 @@
 //   figures_dump > native.txt; (other build) figures_dump > mpfr.txt; cmp native.txt mpfr.txt
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <iterator>
 #include <string>
 
 #include "amount/Amount.h"
@@ -14,9 +16,12 @@
 
 namespace {
 
+// The bit pattern, which every C++ library prints alike.
 std::string Hex(double value) {
-  char buffer[48];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::hex);
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  char buffer[17];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, bits, 16);
   return std::string(buffer, end.ptr);
 }
 
@@ -59,10 +64,16 @@ int main() {
     for (int k = -500; k <= 500; ++k) Figures(Inputs(edge / 12 + k / 100.0));
   }
 
-  // random amounts of every size, both signs, in all seven inputs
-  std::uniform_real_distribution<double> exponent(-3, 12);
+  // random amounts of every size, both signs, in all seven inputs: up to 15 digits with up to
+  // three decimals, made only of integer draws and correctly rounded divisions, so that every
+  // C++ library and libm generates the same cases
+  const double powersOfTen[] = {1, 10, 100, 1000};
   auto amount = [&] {
-    const double magnitude = std::pow(10.0, exponent(random));
+    std::uint64_t limit = 10;
+    for (std::uint64_t digits = random() % 15; digits > 0; --digits) limit *= 10;
+    const double digits = static_cast<double>(random() % limit);  // one draw a statement:
+    const double scale = powersOfTen[random() % std::size(powersOfTen)];  // the order is fixed
+    const double magnitude = digits / scale;
     return random() % 4 == 0 ? -magnitude : magnitude;
   };
   for (int i = 0; i < 100'000; ++i) {
