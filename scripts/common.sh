@@ -30,6 +30,55 @@ BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev pkg-config
   clang libclang-rt-14-dev desktop-file-utils appstream locales)
 
+# What the browser page needs to build, and its tests to run in node and headless Chromium.
+WEB_PACKAGES=(emscripten cmake make libfmt-dev googletest nodejs xz-utils python3)
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+WEB_DEPS_DIR="$ROOT_DIR/build-web-deps"
+
+# Debian's emscripten finds its JavaScript modules only through NODE_PATH.
+web_environment() { export NODE_PATH=/usr/share/nodejs; }
+
+# GNU MPFR with GMP's mini-gmp inside, built for WebAssembly from Debian's source packages into
+# $WEB_DEPS_DIR/prefix, once; and {fmt}'s headers where the cross build finds nothing else.
+build_web_dependencies() {
+  mkdir -p "$WEB_DEPS_DIR/fmt-include"
+  ln -sfn /usr/include/fmt "$WEB_DEPS_DIR/fmt-include/fmt"
+  [ -f "$WEB_DEPS_DIR/prefix/lib/libmpfr.a" ] && return 0
+  enable_source_packages
+  local src="$WEB_DEPS_DIR/src"
+  rm -rf "$src" && mkdir -p "$src"
+  (cd "$src" && again apt-get source --download-only -qq mpfr4 gmp)
+  tar -C "$src" -xf "$src"/gmp_*.orig.tar.xz
+  tar -C "$src" -xf "$src"/mpfr4_*.orig.tar.xz
+  web_environment
+  echo "Building GNU MPFR for WebAssembly (about 1.5 minutes)"
+  (
+    cd "$src"/mpfr-*/
+    emconfigure ./configure --host=none --prefix="$WEB_DEPS_DIR/prefix" --disable-shared \
+      --enable-static --with-mini-gmp="$(echo "$src"/gmp-*/mini-gmp)" CFLAGS=-O2 >"$src/configure.log" 2>&1 &&
+      emmake make -j"$(nproc)" -C src >"$src/make.log" 2>&1 &&
+      emmake make -C src install >>"$src/make.log" 2>&1
+  ) || { tail -n 30 "$src"/*.log; return 1; }
+}
+
+# apt-get source needs deb-src entries: the same archives as the deb ones.
+enable_source_packages() {
+  apt-cache showsrc mpfr4 2>/dev/null | grep -q '^Package:' && return 0
+  local list=/etc/apt/sources.list.d/nvcalc-sources lines="" file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] && [ "$file" != "$list.list" ] || continue
+    lines+=$(sed -n 's/^deb /deb-src /p' "$file")$'\n'
+  done
+  printf '%s' "$lines" | as_root tee "$list.list" >/dev/null
+  lines=""
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && [ "$file" != "$list.sources" ] || continue
+    lines+=$(sed 's/^Types: deb$/Types: deb-src/' "$file")$'\n\n'
+  done
+  printf '%s' "$lines" | as_root tee "$list.sources" >/dev/null
+  as_root apt-get update -qq
+}
+
 # Locales whose separators the tests read, among them character sets other than UTF-8.
 TEST_LOCALES=(fr_FR:ISO-8859-1:fr_FR.ISO-8859-1 ru_RU:KOI8-R:ru_RU.KOI8-R de_DE:UTF-8:de_DE.UTF-8)
 
@@ -58,6 +107,7 @@ build_preset() {
 preset_dir() {
   case $1 in
     release | app) echo "$ROOT_DIR/build" ;;
+    web) echo "$ROOT_DIR/build-web" ;;
     *) echo "$ROOT_DIR/build-$1" ;;
   esac
 }

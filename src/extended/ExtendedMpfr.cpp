@@ -1,3 +1,9 @@
+#if MPFR_USE_MINI_GMP
+// GMP's mini-gmp, as built into MPFR for WebAssembly, has no random state, which mpfr.h names
+// for functions this program does not use; MPFR itself defines it so.
+#include <mini-gmp.h>
+typedef long gmp_randstate_t[1];
+#endif
 #include <mpfr.h>
 
 #include <string>

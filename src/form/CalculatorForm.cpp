@@ -24,10 +24,14 @@ class FieldFigures final : public tax::FigureSet {
 
 const char* FieldName(tax::Figure figure) {
   constexpr const char* kNames[kFieldCount] = {
-      "eMonthlySalary", "eEid",          "ePerformance", "eLeave",        "eOverTime",
-      "eOther",         "eGratuity",     "eTotalTaxable", "eAnnualTax",   "eMonthlyTax",
-      "eAnnualIncome",  "eNetMonthlySalary"};
+      "eMonthlySalary", "eEid",        "ePerformance",  "eLeave",
+      "eOverTime",      "eOther",      "eGratuity",     "eTotalTaxable",
+      "eAnnualTax",     "eMonthlyTax", "eAnnualIncome", "eNetMonthlySalary"};
   return kNames[static_cast<std::size_t>(figure)];
+}
+
+std::string Label(tax::Figure figure) {
+  return std::string(field::Caption(figure)) + (figure == tax::Figure::TotalTaxable ? ":*" : ":");
 }
 
 CalculatorForm::CalculatorForm(const amount::NumberSymbols& symbols) {

@@ -20,6 +20,8 @@ inline constexpr std::size_t kFieldCount = 12;
 
 // The name of the field that shows a figure, as front-ends name their elements.
 const char* FieldName(tax::Figure figure);
+// The caption beside the field, with its colon; the total's asterisk points to the footnote.
+std::string Label(tax::Figure figure);
 // The seven inputs take typing; the total and the four results are read-only.
 constexpr bool IsInput(tax::Figure figure) {
   return figure < tax::Figure::TotalTaxable;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
-#include <iterator>
 #include <string>
 
 #include "amount/Amount.h"
@@ -71,7 +71,7 @@ int main() {
   auto amount = [&] {
     std::uint64_t limit = 10;
     for (std::uint64_t digits = random() % 15; digits > 0; --digits) limit *= 10;
-    const double digits = static_cast<double>(random() % limit);  // one draw a statement:
+    const double digits = static_cast<double>(random() % limit);          // one draw a statement:
     const double scale = powersOfTen[random() % std::size(powersOfTen)];  // the order is fixed
     const double magnitude = digits / scale;
     return random() % 4 == 0 ? -magnitude : magnitude;

@@ -34,6 +34,8 @@ TEST(CalculatorForm, OpensWithEveryFieldAtZeroAndOnlyTheInputsWritable) {
   }
   EXPECT_STREQ(form::FieldName(Figure::MonthlySalary), "eMonthlySalary");
   EXPECT_STREQ(form::FieldName(Figure::NetMonthlySalary), "eNetMonthlySalary");
+  EXPECT_EQ(form::Label(Figure::Eid), "Eid/Christmas Bonus:");
+  EXPECT_EQ(form::Label(Figure::TotalTaxable), "Total Taxable Income:*");
 }
 
 // Every keystroke in an input recalculates, from the text as typed, before it is confirmed.
@@ -90,8 +92,7 @@ TEST(CalculatorForm, ARefusedConfirmationBecomesTheInvalidInputBox) {
   EXPECT_EQ(form.Field(Figure::Eid).SelectionStart(), 0u);
   EXPECT_EQ(form.Field(Figure::Eid).SelectionEnd(), 1u);
   // Escape returns to the amount before the edit, and the results follow
-  const form::Reaction escaped =
-      form.Edit(Figure::Eid, [](FieldModel& f) { return f.Abandon(); });
+  const form::Reaction escaped = form.Edit(Figure::Eid, [](FieldModel& f) { return f.Abandon(); });
   EXPECT_EQ(escaped.error, "");
   EXPECT_EQ(Shown(form, Figure::Eid), "0");
 }

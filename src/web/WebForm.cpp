@@ -1,0 +1,170 @@
+// The browser page's view of the calculator form: the page forwards each event of an input
+// element here and shows what comes back. Every rule is the core's; this layer only converts
+// positions, which the page counts in UTF-16 code units and the models in bytes of UTF-8.
+#include <emscripten/bind.h>
+
+#include <string>
+
+#include "amount/Utf8.h"
+#include "field/EditHistory.h"
+#include "form/CalculatorForm.h"
+#include "form/Messages.h"
+
+namespace {
+
+using amount::utf8::OffsetOfUtf16;
+using amount::utf8::Utf16Length;
+using field::FieldModel;
+using form::Reaction;
+
+// What the page does after an event: show the fields again, beep, show an error box.
+struct PageReaction {
+  bool changed = false;
+  bool beep = false;
+  bool invalid = false;
+  std::string error;
+};
+
+PageReaction ForPage(const Reaction& r) {
+  return {r.outcome.changed, r.outcome.beep, r.outcome.invalid, r.error};
+}
+
+amount::NumberSymbols Symbols(std::string grouping, std::string decimal, int currencyDecimals) {
+  return {std::move(grouping), std::move(decimal), currencyDecimals};
+}
+
+class WebForm {
+ public:
+  WebForm(std::string grouping, std::string decimal, int currencyDecimals)
+      : form_(Symbols(std::move(grouping), std::move(decimal), currencyDecimals)) {}
+
+  static int FieldCount() { return static_cast<int>(form::kFieldCount); }
+  static std::string Name(int i) { return form::FieldName(Figure(i)); }
+  static std::string Label(int i) { return form::Label(Figure(i)); }
+  static std::string ApplicationName() { return form::kApplicationName; }
+
+  std::string Text(int i) const { return Model(i).Text(); }
+  bool IsReadOnly(int i) const { return Model(i).IsReadOnly(); }
+  int SelectionStart(int i) const { return Position(i, Model(i).SelectionStart()); }
+  int SelectionEnd(int i) const { return Position(i, Model(i).SelectionEnd()); }
+  bool CaretAtStart(int i) const { return Model(i).Caret() < Model(i).Anchor(); }
+
+  void ChangeSymbols(std::string grouping, std::string decimal, int currencyDecimals) {
+    form_.ChangeSymbols(Symbols(std::move(grouping), std::move(decimal), currencyDecimals));
+  }
+
+  // The element's selection, read before every event so that the model edits where the user
+  // sees the caret.
+  void Select(int i, int anchor, int caret) {
+    Edit(i, [&](FieldModel& f) {
+      f.Select(Offset(f, anchor), Offset(f, caret));
+      return field::Outcome{};
+    });
+  }
+  void FocusIn(int i, bool selectAll) {
+    Edit(i, [&](FieldModel& f) {
+      f.FocusIn(selectAll);
+      return field::Outcome{};
+    });
+  }
+
+  PageReaction Type(int i, const std::string& characters) {
+    return Edit(i, [&](FieldModel& f) { return f.Type(characters); });
+  }
+  PageReaction TypeOver(int i, int start, int end, const std::string& characters) {
+    return Edit(
+        i, [&](FieldModel& f) { return f.TypeOver(Offset(f, start), Offset(f, end), characters); });
+  }
+  PageReaction Replace(int i, int start, int end, const std::string& text) {
+    return Edit(i,
+                [&](FieldModel& f) { return f.Replace(Offset(f, start), Offset(f, end), text); });
+  }
+  // The element's text after an edit the browser made itself (word deletion, cut, and whatever
+  // else it may add): taken as the one replacement between the model's text and it.
+  PageReaction Edited(int i, const std::string& text, int changeFrom) {
+    return Edit(i, [&](FieldModel& f) {
+      const field::Edit edit = field::Difference(f.Text(), text, Offset(f, changeFrom));
+      return f.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
+    });
+  }
+  PageReaction DeleteBackward(int i) {
+    return Edit(i, [](FieldModel& f) { return f.DeleteBackward(); });
+  }
+  PageReaction DeleteForward(int i) {
+    return Edit(i, [](FieldModel& f) { return f.DeleteForward(); });
+  }
+  PageReaction Undo(int i) {
+    return Edit(i, [](FieldModel& f) { return f.Undo(); });
+  }
+  PageReaction Redo(int i) {
+    return Edit(i, [](FieldModel& f) { return f.Redo(); });
+  }
+  // Enter confirms a writable field.
+  PageReaction Confirm(int i) {
+    return Edit(i, [](FieldModel& f) { return f.IsReadOnly() ? field::Outcome{} : f.Confirm(); });
+  }
+  // Leaving the field confirms an edit under way.
+  PageReaction Leave(int i) {
+    return Edit(i, [](FieldModel& f) {
+      return f.IsEditing() && !f.IsReadOnly() ? f.Confirm() : field::Outcome{};
+    });
+  }
+  // Escape abandons an edit under way.
+  PageReaction Abandon(int i) {
+    return Edit(i, [](FieldModel& f) { return f.IsEditing() ? f.Abandon() : field::Outcome{}; });
+  }
+
+ private:
+  static tax::Figure Figure(int i) {
+    return static_cast<tax::Figure>(i < 0 || i >= FieldCount() ? 0 : i);
+  }
+  const FieldModel& Model(int i) const { return form_.Field(Figure(i)); }
+  static std::size_t Offset(const FieldModel& f, int position) {
+    return OffsetOfUtf16(f.Text(), position < 0 ? 0 : static_cast<std::size_t>(position));
+  }
+  int Position(int i, std::size_t offset) const {
+    return static_cast<int>(Utf16Length(std::string_view(Model(i).Text()).substr(0, offset)));
+  }
+  template <class Operation>
+  PageReaction Edit(int i, Operation operation) {
+    return ForPage(form_.Edit(Figure(i), operation));
+  }
+
+  form::CalculatorForm form_;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(nvcalc) {
+  using emscripten::class_;
+  emscripten::value_object<PageReaction>("PageReaction")
+      .field("changed", &PageReaction::changed)
+      .field("beep", &PageReaction::beep)
+      .field("invalid", &PageReaction::invalid)
+      .field("error", &PageReaction::error);
+  class_<WebForm>("WebForm")
+      .constructor<std::string, std::string, int>()
+      .class_function("fieldCount", &WebForm::FieldCount)
+      .class_function("fieldName", &WebForm::Name)
+      .class_function("fieldLabel", &WebForm::Label)
+      .class_function("applicationName", &WebForm::ApplicationName)
+      .function("text", &WebForm::Text)
+      .function("isReadOnly", &WebForm::IsReadOnly)
+      .function("selectionStart", &WebForm::SelectionStart)
+      .function("selectionEnd", &WebForm::SelectionEnd)
+      .function("caretAtStart", &WebForm::CaretAtStart)
+      .function("changeSymbols", &WebForm::ChangeSymbols)
+      .function("select", &WebForm::Select)
+      .function("focusIn", &WebForm::FocusIn)
+      .function("type", &WebForm::Type)
+      .function("typeOver", &WebForm::TypeOver)
+      .function("replace", &WebForm::Replace)
+      .function("edited", &WebForm::Edited)
+      .function("deleteBackward", &WebForm::DeleteBackward)
+      .function("deleteForward", &WebForm::DeleteForward)
+      .function("undo", &WebForm::Undo)
+      .function("redo", &WebForm::Redo)
+      .function("confirm", &WebForm::Confirm)
+      .function("leave", &WebForm::Leave)
+      .function("abandon", &WebForm::Abandon);
+}

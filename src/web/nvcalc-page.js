@@ -1,0 +1,212 @@
+// The page forwards every event of its input elements to the calculator form compiled to
+// WebAssembly and shows what the form holds afterwards. No rule of amounts lives here: typing,
+// regrouping, confirming, Escape, undo and the figures are all the core's.
+"use strict";
+
+// The grouping and decimal characters of the browser's language. A browser does not tell the
+// user's currency, so the number of currency decimals is fixed at 2, which the desktop's
+// English and German locales give too.
+const kCurrencyDecimals = 2;
+function browserSymbols(language) {
+  const parts = new Intl.NumberFormat(language).formatToParts(1234567.5);
+  const part = (type, fallback) => (parts.find((p) => p.type === type) || {}).value ?? fallback;
+  return { grouping: part("group", ""), decimal: part("decimal", "."), currencyDecimals: kCurrencyDecimals };
+}
+
+// A short beep for a refused character, as the desktop gives one.
+let audio = null;
+function beep() {
+  try {
+    audio = audio || new AudioContext();
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    gain.gain.value = 0.05;
+    tone.frequency.value = 880;
+    tone.connect(gain).connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.08);
+  } catch (error) {
+    // no sound where the browser allows none
+  }
+}
+
+function startPage(Module) {
+  const { WebForm } = Module;
+  const symbols = browserSymbols(navigator.language);
+  const form = new WebForm(symbols.grouping, symbols.decimal, symbols.currencyDecimals);
+  const count = WebForm.fieldCount();
+  const inputs = [];
+  const boxes = { inputs: document.getElementById("inputs"), results: document.getElementById("results") };
+  const wide = new Set(["eMonthlySalary", "eEid"]);
+  const bold = new Set(["eMonthlySalary", "eTotalTaxable", "eAnnualTax", "eMonthlyTax",
+                        "eAnnualIncome", "eNetMonthlySalary"]);
+
+  for (let i = 0; i < count; i++) {
+    const name = WebForm.fieldName(i);
+    const label = document.createElement("label");
+    label.htmlFor = name;
+    label.textContent = WebForm.fieldLabel(i);
+    const input = document.createElement("input");
+    input.id = name;
+    input.name = name;
+    input.type = "text";
+    input.inputMode = "decimal";
+    input.autocomplete = "off";
+    input.spellcheck = false;
+    input.readOnly = form.isReadOnly(i);
+    if (wide.has(name)) input.classList.add("wide");
+    if (bold.has(name)) input.classList.add("bold");
+    // the screen reader's name: the caption's words without ":" or "*"
+    input.setAttribute("aria-label", WebForm.fieldLabel(i).replace(/[:*]/g, ""));
+    // the inputs and the total above the footnote, the four results below it
+    (i < 8 ? boxes.inputs : boxes.results).append(label, input);
+    inputs.push(input);
+  }
+  const errorBox = document.getElementById("errorBox");
+  document.getElementById("errorCaption").textContent = WebForm.applicationName();
+
+  function show(i) {
+    const input = inputs[i];
+    const text = form.text(i);
+    if (input.value !== text) input.value = text;
+    if (document.activeElement === input) {
+      input.setSelectionRange(form.selectionStart(i), form.selectionEnd(i),
+                              form.caretAtStart(i) ? "backward" : "forward");
+    }
+  }
+  function showAll() {
+    for (let i = 0; i < count; i++) show(i);
+  }
+  function syncSelection(i) {
+    const input = inputs[i];
+    const backward = input.selectionDirection === "backward";
+    const anchor = backward ? input.selectionEnd : input.selectionStart;
+    const caret = backward ? input.selectionStart : input.selectionEnd;
+    form.select(i, anchor, caret);
+  }
+
+  // The error box: modal, with the program's caption and an OK button; afterwards the focus goes
+  // back to the field, which keeps the selection the form gave it.
+  let reporting = false;
+  function report(i, message) {
+    reporting = true;
+    document.getElementById("errorText").textContent = message;
+    errorBox.returnField = i;
+    errorBox.showModal();
+    document.getElementById("errorOk").focus();
+  }
+  errorBox.addEventListener("close", () => {
+    const i = errorBox.returnField;
+    inputs[i].focus();
+    reporting = false;
+    show(i);
+  });
+
+  function react(i, reaction) {
+    showAll();
+    if (reaction.beep) beep();
+    if (reaction.error) report(i, reaction.error);
+  }
+
+  let pointerDown = false;
+  let composing = null;    // the range an input method's text replaces
+  let changeFrom = 0;      // where the browser's own edit began
+
+  inputs.forEach((input, i) => {
+    input.addEventListener("mousedown", () => { pointerDown = true; });
+    input.addEventListener("focus", () => {
+      if (reporting) return;  // back from the error box: the form's selection stands
+      // arriving by keyboard selects the whole amount; a click places the caret
+      form.focusIn(i, !pointerDown);
+      pointerDown = false;
+      show(i);
+    });
+    input.addEventListener("blur", () => {
+      if (reporting || !document.hasFocus()) return;  // another window: the edit stays
+      react(i, form.leave(i));
+    });
+    for (const type of ["select", "mouseup", "keyup"]) {
+      input.addEventListener(type, () => { if (!composing) syncSelection(i); });
+    }
+
+    input.addEventListener("keydown", (event) => {
+      if (event.isComposing || reporting) return;
+      const shortcut = event.ctrlKey || event.metaKey;
+      const key = event.key;
+      let reaction = null;
+      if (key === "Enter") reaction = form.confirm(i);
+      else if (key === "Escape") reaction = form.abandon(i);
+      else if (shortcut && !event.altKey && (key === "z" || key === "Z")) {
+        syncSelection(i);
+        reaction = event.shiftKey ? form.redo(i) : form.undo(i);
+      } else if (shortcut && !event.altKey && (key === "y" || key === "Y")) {
+        syncSelection(i);
+        reaction = form.redo(i);
+      }
+      if (reaction) {
+        event.preventDefault();
+        react(i, reaction);
+      }
+    });
+
+    input.addEventListener("beforeinput", (event) => {
+      if (event.isComposing || event.inputType === "insertCompositionText") return;
+      syncSelection(i);
+      const start = input.selectionStart;
+      const end = input.selectionEnd;
+      const pasted = () => (event.dataTransfer ? event.dataTransfer.getData("text/plain") : event.data) || "";
+      let reaction = null;
+      switch (event.inputType) {
+        case "insertText": reaction = form.type(i, event.data || ""); break;
+        case "deleteContentBackward": reaction = form.deleteBackward(i); break;
+        case "deleteContentForward": reaction = form.deleteForward(i); break;
+        case "historyUndo": reaction = form.undo(i); break;
+        case "historyRedo": reaction = form.redo(i); break;
+        case "insertLineBreak":
+        case "insertParagraph": event.preventDefault(); return;
+        case "insertFromPaste":
+        case "insertFromPasteAsQuotation":
+        case "insertFromDrop":
+        case "insertFromYank":
+        case "insertReplacementText": reaction = form.replace(i, start, end, pasted()); break;
+        default:
+          // word and line deletions, cut, dragging text away: the browser edits, and the form
+          // takes the difference on the input event
+          changeFrom = Math.min(start, end);
+          return;
+      }
+      event.preventDefault();
+      react(i, reaction);
+    });
+    input.addEventListener("input", (event) => {
+      if (event.isComposing || composing) return;
+      if (input.value !== form.text(i)) react(i, form.edited(i, input.value, changeFrom));
+    });
+
+    input.addEventListener("compositionstart", () => {
+      syncSelection(i);
+      composing = { start: form.selectionStart(i), end: form.selectionEnd(i) };
+    });
+    input.addEventListener("compositionend", (event) => {
+      const range = composing;
+      composing = null;
+      input.value = form.text(i);  // the preedit text never was part of the text
+      if (event.data) react(i, form.typeOver(i, range.start, range.end, event.data));
+      else showAll();
+    });
+  });
+
+  addEventListener("languagechange", () => {
+    const changed = browserSymbols(navigator.language);
+    form.changeSymbols(changed.grouping, changed.decimal, changed.currencyDecimals);
+    showAll();
+  });
+
+  showAll();
+  inputs[0].focus();
+  document.getElementById("NVCalcForm").setAttribute("aria-busy", "false");
+  document.body.dataset.ready = "true";
+  window.nvcalcForm = form;  // for tests and the curious
+}
+
+NVCalcModule().then(startPage);

@@ -1,0 +1,296 @@
+"""The browser page in headless Chromium, driven with real key events through ChromeDriver.
+
+Run with Debian's python3: page_test.py SITE_DIR (the folder scripts/web.sh builds).
+"""
+import functools
+import http.server
+import os
+import sys
+import tempfile
+import threading
+import unittest
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+SITE = None
+INPUTS = ["eMonthlySalary", "eEid", "ePerformance", "eLeave", "eOverTime", "eOther", "eGratuity"]
+RESULTS = ["eTotalTaxable", "eAnnualTax", "eMonthlyTax", "eAnnualIncome", "eNetMonthlySalary"]
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def chromium(language, width=800, height=700):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
+                 f"--window-size={width},{height}", f"--lang={language}",
+                 f"--user-data-dir={tempfile.mkdtemp(prefix='nvcalc-chromium-')}"]:
+        options.add_argument(flag)
+    options.add_experimental_option("prefs", {"intl.accept_languages": language})
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+class Page:
+    """One open page, with helpers that read what a user sees."""
+
+    def __init__(self, driver, address):
+        self.driver = driver
+        driver.get(address)
+        WebDriverWait(driver, 20).until(
+            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+
+    def field(self, name):
+        return self.driver.find_element(By.ID, name)
+
+    def text(self, name):
+        return self.field(name).get_property("value")
+
+    def focused(self):
+        return self.driver.execute_script("return document.activeElement.id")
+
+    def wait_for_focus(self, name):
+        """The error box hands the focus back once it has closed, a moment after OK."""
+        WebDriverWait(self.driver, 5).until(lambda d: self.focused() == name)
+        return self.focused()
+
+    def selection(self, name):
+        return self.driver.execute_script(
+            "const e = document.getElementById(arguments[0]);"
+            "return [e.selectionStart, e.selectionEnd];", name)
+
+    def keys(self, *keys):
+        webdriver.ActionChains(self.driver).send_keys(*keys).perform()
+
+    def ctrl(self, key):
+        """Key with Control held, as a shortcut."""
+        webdriver.ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key) \
+            .key_up(Keys.CONTROL).perform()
+
+    def click(self, name):
+        self.field(name).click()
+
+    def error_box(self):
+        """The error box's caption and text while it is open, else None."""
+        return self.driver.execute_script(
+            "const box = document.getElementById('errorBox');"
+            "return box.open ? [document.getElementById('errorCaption').textContent,"
+            " document.getElementById('errorText').textContent] : null;")
+
+    def results(self):
+        return [self.text(name) for name in RESULTS]
+
+    def fill(self, name, typed):
+        """Tabs or clicks into nothing: focuses the field by script, selects all and types."""
+        self.driver.execute_script("document.getElementById(arguments[0]).focus()", name)
+        self.ctrl("a")
+        self.keys(*typed)
+
+
+class EnglishPage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(SITE)
+        cls.address = f"http://127.0.0.1:{cls.server.server_address[1]}/"
+        cls.driver = chromium("en-US")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def setUp(self):
+        self.page = Page(self.driver, self.address)
+
+    def test_opens_like_the_window(self):
+        page = self.page
+        self.assertEqual(self.driver.title, "NV - Income Tax Calculator by Nelvar")
+        self.assertEqual(self.driver.find_element(By.ID, "cxLabel1").text,
+                         "Pakistan Salary/Income Tax Calculator 2013-14")
+        self.assertEqual(self.driver.find_element(By.ID, "cxLabel2").text,
+                         "* Calculations are not legally bound")
+        self.assertEqual(self.driver.find_element(By.ID, "dxStatusBar1").text,
+                         "nv.example (help@nv.example) 555-0100")
+        labels = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "label")]
+        self.assertEqual(labels[0], "Monthly Salary:")
+        self.assertEqual(labels[7], "Total Taxable Income:*")
+        self.assertEqual(labels[11], "Net Monthly Salary:")
+        self.assertEqual([page.text(n) for n in INPUTS + RESULTS[:1]], ["0"] * 8)
+        self.assertEqual(page.results()[1:], ["0.00"] * 4)
+        self.assertEqual(page.focused(), "eMonthlySalary")
+        for name in RESULTS:
+            self.assertEqual(page.field(name).get_attribute("readonly"), "true", name)
+        # the tab order runs through all twelve fields in table order
+        order = [page.focused()]
+        for _ in range(11):
+            page.keys(Keys.TAB)
+            order.append(page.focused())
+        self.assertEqual(order, INPUTS + RESULTS)
+
+    def test_typing_regroups_and_recalculates_at_every_keystroke(self):
+        page = self.page
+        shown = []
+        for key in "1234567":
+            page.keys(key)
+            shown.append(page.text("eMonthlySalary"))
+        self.assertEqual(shown, ["1", "12", "123", "1,234", "12,345", "123,456", "1,234,567"])
+        self.assertEqual(page.text("eTotalTaxable"), "14,814,804")
+        page.keys(Keys.BACKSPACE)
+        self.assertEqual(page.text("eMonthlySalary"), "123,456")
+        self.assertEqual(page.text("eTotalTaxable"), "1,481,472")
+        page.ctrl("z")
+        self.assertEqual(page.text("eMonthlySalary"), "1,234,567")
+
+    def test_the_decimals_limit_and_refused_characters(self):
+        page = self.page
+        page.keys("12.3456x+")
+        self.assertEqual(page.text("eMonthlySalary"), "12.34")
+        page.keys(Keys.ENTER)  # confirmed by the integer format
+        self.assertEqual(page.text("eMonthlySalary"), "12")
+        self.assertEqual(page.text("eTotalTaxable"), "148")
+
+    def test_the_figures_table_typed_field_by_field(self):
+        page = self.page
+        rows = [
+            ({"eMonthlySalary": "30000"},
+             ["360,000", "0.00", "0.00", "360,000.00", "30,000.00"]),
+            ({"eMonthlySalary": "50000", "eEid": "50000"},
+             ["650,000", "12,500.00", "1,041.67", "637,500.00", "53,125.00"]),
+            ({"eMonthlySalary": "150000", "eEid": "100000", "ePerformance": "200000",
+              "eLeave": "30000", "eOverTime": "20000", "eOther": "10000"},
+             ["2,160,000", "203,000.00", "16,916.67", "1,957,000.00", "163,083.33"]),
+            ({"eMonthlySalary": "-1000"},
+             ["-12,000", "0.00", "0.00", "(12,000.00)", "(1,000.00)"]),
+            ({"eGratuity": "2400003"},
+             ["2,400,003", "245,000.52", "20,416.71", "2,155,002.48", "179,583.54"]),
+        ]
+        for typed, expected in rows:
+            with self.subTest(typed=typed):
+                self.page = page = Page(self.driver, self.address)
+                for name in INPUTS:  # every field, in tab order, as a user goes through them
+                    page.fill(name, typed.get(name, "0"))
+                    page.keys(Keys.TAB)
+                self.assertIsNone(page.error_box())
+                self.assertEqual(page.results(), expected)
+
+    def test_an_invalid_confirmation_shows_the_error_box_then_escape_abandons(self):
+        page = self.page
+        page.keys("-", Keys.ENTER)
+        self.assertEqual(page.error_box(),
+                         ["NV-ITCalculator", "Invalid input value. Use escape key to abandon changes."])
+        page.keys(Keys.ENTER)  # the box's OK button has the focus
+        self.assertIsNone(page.error_box())
+        self.assertEqual(page.wait_for_focus("eMonthlySalary"), "eMonthlySalary")
+        self.assertEqual(page.selection("eMonthlySalary"), [0, 1])
+        # leaving the field by Tab refuses it again
+        page.keys(Keys.TAB)
+        self.assertIsNotNone(page.error_box())
+        page.driver.find_element(By.ID, "errorOk").click()
+        self.assertEqual(page.wait_for_focus("eMonthlySalary"), "eMonthlySalary")
+        page.keys(Keys.ESCAPE)
+        self.assertEqual(page.text("eMonthlySalary"), "0")
+        self.assertIsNone(page.error_box())
+
+    def test_an_overflow_shows_the_error_box_and_keeps_the_results(self):
+        page = self.page
+        page.keys("1e30")
+        before = page.results()
+        self.assertEqual(before[0], "1.2E31")
+        page.keys("8")
+        self.assertEqual(page.error_box(), ["NV-ITCalculator", "Floating point overflow."])
+        page.keys(Keys.ENTER)
+        page.wait_for_focus("eMonthlySalary")
+        self.assertEqual(page.results(), before)
+        self.assertEqual(page.text("eMonthlySalary"), "1e308")
+
+    def test_copy_and_paste_between_fields_go_through_the_form(self):
+        page = self.page
+        page.keys("123456")
+        page.fill("eTotalTaxable", "")  # read-only: selected, nothing typed
+        page.ctrl("c")
+        page.fill("eGratuity", "")
+        page.ctrl("v")  # pasted text is taken whatever it holds, then regrouped
+        self.assertEqual(page.text("eGratuity"), "1,481,472")
+        self.assertEqual(page.text("eTotalTaxable"), "2,962,944")
+        page.ctrl("z")
+        self.assertEqual(page.text("eGratuity"), "0")
+        self.assertEqual(page.text("eTotalTaxable"), "1,481,472")
+
+    def test_read_only_results_take_no_typing_and_the_browsers_own_edits_reach_the_form(self):
+        page = self.page
+        page.click("eAnnualTax")
+        page.keys("55")
+        self.assertEqual(page.text("eAnnualTax"), "0.00")
+        page.fill("eGratuity", "1")
+        # a word deletion is the browser's own edit, taken by the form as a replacement
+        page.keys("234567")
+        page.ctrl(Keys.BACKSPACE)
+        self.assertEqual(page.text("eGratuity"), "")
+        self.assertEqual(page.text("eTotalTaxable"), "0")
+
+
+class GermanPage(unittest.TestCase):
+    def test_german_separators_come_from_the_browser(self):
+        server = serve(SITE)
+        driver = chromium("de-DE")
+        try:
+            page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+            page.keys("1234567,5")
+            self.assertEqual(page.text("eMonthlySalary"), "1.234.567,5")
+            page.keys(Keys.TAB)
+            self.assertEqual(page.text("eMonthlySalary"), "1.234.568")
+            self.assertEqual(page.text("eTotalTaxable"), "14.814.810")
+            # a typed "." is the grouping character here, which regrouping moves
+            page.fill("eEid", "2.5")
+            self.assertEqual(page.text("eEid"), "25")
+        finally:
+            driver.quit()
+            server.shutdown()
+            server.server_close()
+
+
+class PhonePage(unittest.TestCase):
+    def test_a_360_pixel_screen_shows_every_field_without_sideways_scrolling(self):
+        server = serve(SITE)
+        driver = chromium("en-US", 360, 740)
+        try:
+            page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+            width = driver.execute_script("return document.documentElement.clientWidth")
+            scroll = driver.execute_script("return document.documentElement.scrollWidth")
+            self.assertLessEqual(scroll, width)
+            for name in INPUTS + RESULTS:
+                box = driver.execute_script(
+                    "const r = document.getElementById(arguments[0]).getBoundingClientRect();"
+                    "return [r.left, r.right];", name)
+                self.assertGreaterEqual(box[0], 0, name)
+                self.assertLessEqual(box[1], width, name)
+            page.keys("150000")
+            self.assertEqual(page.text("eTotalTaxable"), "1,800,000")
+        finally:
+            driver.quit()
+            server.shutdown()
+            server.server_close()
+
+
+if __name__ == "__main__":
+    SITE = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
