@@ -8,8 +8,11 @@
 #   5. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (asan);
 #   6. each fuzz target for FUZZ_SECONDS (default 60) under both sanitizers, from the seed corpus
 #      (fuzz);
-#   7. the first set-up command, scripts/run.sh, on a fresh debootstrapped Debian 12;
-#   8. the Debian package installed on another fresh Debian 12, where it must start.
+#   7. the core's tests compiled to WebAssembly and run by node, its figures against the native
+#      build's, and the browser page in headless Chromium (web);
+#   8. the first set-up command, scripts/run.sh, on a fresh debootstrapped Debian 12;
+#   9. the page's build script, scripts/web.sh, on another, and its page in Chromium;
+#  10. the Debian package installed on another fresh Debian 12, where it must start.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -70,8 +73,22 @@ for target in read typing format csv; do
 done
 echo "fuzzing found nothing"
 
+stage "The browser page: the core in WebAssembly, and the page in headless Chromium"
+install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+build_web_dependencies
+web_environment
+build_preset web
+suite web
+node --no-experimental-fetch "$(preset_dir web)/tests/differential/figures_dump.js" |
+  cmp -s - "$native" || { echo "the WebAssembly build computes other figures"; exit 1; }
+echo "WebAssembly and native figures identical: $(wc -l <"$native") cases"
+/usr/bin/python3 "$ROOT_DIR/tests/web/page_test.py" "$(preset_dir web)/site"
+
 stage "The first set-up command on a fresh Debian 12"
 bash "$ROOT_DIR/scripts/run-check.sh"
+
+stage "The page's build script on a fresh Debian 12"
+bash "$ROOT_DIR/scripts/web-check.sh"
 
 stage "The Debian package on a fresh Debian 12"
 bash "$ROOT_DIR/scripts/package-check.sh"

@@ -206,6 +206,7 @@ function startPage(Module) {
   inputs[0].focus();
   document.getElementById("NVCalcForm").setAttribute("aria-busy", "false");
   document.body.dataset.ready = "true";
+  performance.mark("nvcalc-ready");
   window.nvcalcForm = form;  // for tests and the curious
 }
 

@@ -2,114 +2,25 @@
 
 Run with Debian's python3: page_test.py SITE_DIR (the folder scripts/web.sh builds).
 """
-import functools
-import http.server
 import os
 import sys
-import tempfile
-import threading
 import unittest
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from browser import By, Keys, Page, chromium, serve
 
 SITE = None
 INPUTS = ["eMonthlySalary", "eEid", "ePerformance", "eLeave", "eOverTime", "eOther", "eGratuity"]
 RESULTS = ["eTotalTaxable", "eAnnualTax", "eMonthlyTax", "eAnnualIncome", "eNetMonthlySalary"]
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
-
-
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def chromium(language, width=800, height=700):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                 "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage",
-                 f"--window-size={width},{height}", f"--lang={language}",
-                 f"--user-data-dir={tempfile.mkdtemp(prefix='nvcalc-chromium-')}"]:
-        options.add_argument(flag)
-    options.add_experimental_option("prefs", {"intl.accept_languages": language})
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-class Page:
-    """One open page, with helpers that read what a user sees."""
-
-    def __init__(self, driver, address):
-        self.driver = driver
-        driver.get(address)
-        WebDriverWait(driver, 20).until(
-            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
-
-    def field(self, name):
-        return self.driver.find_element(By.ID, name)
-
-    def text(self, name):
-        return self.field(name).get_property("value")
-
-    def focused(self):
-        return self.driver.execute_script("return document.activeElement.id")
-
-    def wait_for_focus(self, name):
-        """The error box hands the focus back once it has closed, a moment after OK."""
-        WebDriverWait(self.driver, 5).until(lambda d: self.focused() == name)
-        return self.focused()
-
-    def selection(self, name):
-        return self.driver.execute_script(
-            "const e = document.getElementById(arguments[0]);"
-            "return [e.selectionStart, e.selectionEnd];", name)
-
-    def keys(self, *keys):
-        webdriver.ActionChains(self.driver).send_keys(*keys).perform()
-
-    def ctrl(self, key):
-        """Key with Control held, as a shortcut."""
-        webdriver.ActionChains(self.driver).key_down(Keys.CONTROL).send_keys(key) \
-            .key_up(Keys.CONTROL).perform()
-
-    def click(self, name):
-        self.field(name).click()
-
-    def error_box(self):
-        """The error box's caption and text while it is open, else None."""
-        return self.driver.execute_script(
-            "const box = document.getElementById('errorBox');"
-            "return box.open ? [document.getElementById('errorCaption').textContent,"
-            " document.getElementById('errorText').textContent] : null;")
-
-    def results(self):
-        return [self.text(name) for name in RESULTS]
-
-    def fill(self, name, typed):
-        """Tabs or clicks into nothing: focuses the field by script, selects all and types."""
-        self.driver.execute_script("document.getElementById(arguments[0]).focus()", name)
-        self.ctrl("a")
-        self.keys(*typed)
+def results(page):
+    return [page.text(name) for name in RESULTS]
 
 
 class EnglishPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = serve(SITE)
-        cls.address = f"http://127.0.0.1:{cls.server.server_address[1]}/"
+        cls.server, cls.address = serve(SITE)
         cls.driver = chromium("en-US")
 
     @classmethod
@@ -135,7 +46,7 @@ class EnglishPage(unittest.TestCase):
         self.assertEqual(labels[7], "Total Taxable Income:*")
         self.assertEqual(labels[11], "Net Monthly Salary:")
         self.assertEqual([page.text(n) for n in INPUTS + RESULTS[:1]], ["0"] * 8)
-        self.assertEqual(page.results()[1:], ["0.00"] * 4)
+        self.assertEqual(results(page)[1:], ["0.00"] * 4)
         self.assertEqual(page.focused(), "eMonthlySalary")
         for name in RESULTS:
             self.assertEqual(page.field(name).get_attribute("readonly"), "true", name)
@@ -190,7 +101,7 @@ class EnglishPage(unittest.TestCase):
                     page.fill(name, typed.get(name, "0"))
                     page.keys(Keys.TAB)
                 self.assertIsNone(page.error_box())
-                self.assertEqual(page.results(), expected)
+                self.assertEqual(results(page), expected)
 
     def test_an_invalid_confirmation_shows_the_error_box_then_escape_abandons(self):
         page = self.page
@@ -213,14 +124,29 @@ class EnglishPage(unittest.TestCase):
     def test_an_overflow_shows_the_error_box_and_keeps_the_results(self):
         page = self.page
         page.keys("1e30")
-        before = page.results()
+        before = results(page)
         self.assertEqual(before[0], "1.2E31")
         page.keys("8")
         self.assertEqual(page.error_box(), ["NV-ITCalculator", "Floating point overflow."])
         page.keys(Keys.ENTER)
         page.wait_for_focus("eMonthlySalary")
-        self.assertEqual(page.results(), before)
+        self.assertEqual(results(page), before)
         self.assertEqual(page.text("eMonthlySalary"), "1e308")
+
+    def test_an_input_methods_commit_is_typed_through_the_rules(self):
+        page = self.page
+        page.keys("1")
+        ime = self.driver.execute_cdp_cmd
+        ime("Input.imeSetComposition", {"text": "23", "selectionStart": 2, "selectionEnd": 2})
+        self.assertEqual(page.text("eTotalTaxable"), "12")  # the preedit text is no input yet
+        ime("Input.insertText", {"text": "234"})
+        self.assertEqual(page.text("eMonthlySalary"), "1,234")
+        self.assertEqual(page.selection("eMonthlySalary"), [5, 5])
+        # a refused character drops itself and the rest of the commit
+        ime("Input.imeSetComposition", {"text": "5x", "selectionStart": 2, "selectionEnd": 2})
+        ime("Input.insertText", {"text": "5x6"})
+        self.assertEqual(page.text("eMonthlySalary"), "12,345")
+        self.assertEqual(page.text("eTotalTaxable"), "148,140")
 
     def test_copy_and_paste_between_fields_go_through_the_form(self):
         page = self.page
@@ -250,10 +176,10 @@ class EnglishPage(unittest.TestCase):
 
 class GermanPage(unittest.TestCase):
     def test_german_separators_come_from_the_browser(self):
-        server = serve(SITE)
+        server, address = serve(SITE)
         driver = chromium("de-DE")
         try:
-            page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+            page = Page(driver, address)
             page.keys("1234567,5")
             self.assertEqual(page.text("eMonthlySalary"), "1.234.567,5")
             page.keys(Keys.TAB)
@@ -270,10 +196,10 @@ class GermanPage(unittest.TestCase):
 
 class PhonePage(unittest.TestCase):
     def test_a_360_pixel_screen_shows_every_field_without_sideways_scrolling(self):
-        server = serve(SITE)
+        server, address = serve(SITE)
         driver = chromium("en-US", 360, 740)
         try:
-            page = Page(driver, f"http://127.0.0.1:{server.server_address[1]}/")
+            page = Page(driver, address)
             width = driver.execute_script("return document.documentElement.clientWidth")
             scroll = driver.execute_script("return document.documentElement.scrollWidth")
             self.assertLessEqual(scroll, width)

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Proves the page's build script where nothing is installed: copies the source into a fresh
+# minimal Debian 12 root, runs `bash scripts/web.sh` there as root with a clean environment, and
+# runs the browser tests in headless Chromium against the page it built. Needs root (chroot,
+# mounting /proc) and Debian's package archive.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+fresh="$ROOT_DIR/build-fresh/web-root"
+fresh_debian_root "$fresh"
+as_root mkdir -p "$fresh/root/nvcalc"
+tar -C "$ROOT_DIR" --exclude='./build*' --exclude='./.git' -cf - . | as_root tar -C "$fresh/root/nvcalc" -xf -
+as_root mount -t proc proc "$fresh/proc"
+trap 'as_root umount "$fresh/proc"' EXIT
+
+started=$(date +%s)
+log="$ROOT_DIR/build-fresh/web.log"
+if ! in_root "$fresh" bash /root/nvcalc/scripts/web.sh >"$log" 2>&1; then
+  tail -n 40 "$log"
+  echo "scripts/web.sh failed on the fresh system"
+  exit 1
+fi
+echo "scripts/web.sh on a fresh Debian 12: $(tail -n 1 "$log"), after $(($(date +%s) - started)) s"
+install_missing "${WEB_TEST_PACKAGES[@]}"
+/usr/bin/python3 "$ROOT_DIR/tests/web/page_test.py" "$fresh/root/nvcalc/build-web/site"
