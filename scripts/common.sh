@@ -136,6 +136,21 @@ fresh_debian_root() {
   as_root cp /etc/resolv.conf "$root/etc/resolv.conf"
 }
 
+# A fresh root at build-fresh/NAME with /proc mounted until the calling script exits; FRESH
+# holds its path. With --source, the project's source (without builds) is in /root/nvcalc.
+#   fresh_root NAME [--source]
+fresh_root() {
+  FRESH="$ROOT_DIR/build-fresh/$1"
+  fresh_debian_root "$FRESH"
+  if [ "${2:-}" = --source ]; then
+    as_root mkdir -p "$FRESH/root/nvcalc"
+    tar -C "$ROOT_DIR" --exclude='./build*' --exclude='./.git' -cf - . |
+      as_root tar -C "$FRESH/root/nvcalc" -xf -
+  fi
+  as_root mount -t proc proc "$FRESH/proc"
+  trap 'as_root umount "$FRESH/proc"' EXIT
+}
+
 # Runs a command as root in a fresh root, with a clean environment: nothing of this shell's.
 #   in_root ROOT COMMAND...
 in_root() {

@@ -6,11 +6,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bash "$ROOT_DIR/scripts/package.sh"
 deb=$(ls "$ROOT_DIR"/build-package/nvcalc_*.deb)
-fresh="$ROOT_DIR/build-fresh/package-root"
-fresh_debian_root "$fresh"
+fresh_root package-root
+fresh=$FRESH
 as_root cp "$deb" "$fresh/tmp/nvcalc.deb"
-as_root mount -t proc proc "$fresh/proc"
-trap 'as_root umount "$fresh/proc"' EXIT
 
 in_fresh() { in_root "$fresh" "$@"; }
 again in_fresh apt-get update -qq

@@ -5,12 +5,8 @@
 # mounting /proc) and Debian's package archive.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-fresh="$ROOT_DIR/build-fresh/web-root"
-fresh_debian_root "$fresh"
-as_root mkdir -p "$fresh/root/nvcalc"
-tar -C "$ROOT_DIR" --exclude='./build*' --exclude='./.git' -cf - . | as_root tar -C "$fresh/root/nvcalc" -xf -
-as_root mount -t proc proc "$fresh/proc"
-trap 'as_root umount "$fresh/proc"' EXIT
+fresh_root web-root --source
+fresh=$FRESH
 
 started=$(date +%s)
 log="$ROOT_DIR/build-fresh/web.log"
