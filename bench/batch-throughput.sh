@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rows per second of nvcalc-batch over a generated payroll, against a floor that parses and
-# rewrites the same CSV with the same library and computes nothing; and the peak resident memory
+# rewrites the same CSV with the same library and computes nothing (in CPU time, so that a
+# shared machine's other work counts less); and the peak resident memory
 # of nvcalc-batch for ten thousand and for ten million rows, which must not grow with the rows.
 #   bench/batch-throughput.sh BUILD_DIR [ROWS]
 set -euo pipefail
@@ -20,23 +21,26 @@ generate() {  # a payroll of $1 rows with all seven inputs, a name and a quoted 
   }'
 }
 
-rate() {  # prints rows per second of the command "$@" over $work/payroll.csv
-  local best=0
-  for _ in 1 2 3; do
-    local start end
-    start=$(date +%s.%N)
-    "$@" "$work/payroll.csv" >/dev/null
-    end=$(date +%s.%N)
-    best=$(awk -v b="$best" -v r="$rows" -v t="$(awk -v s="$start" -v e="$end" 'BEGIN{print e-s}')" \
-      'BEGIN { x = r / t; print (x > b ? x : b) }')
-  done
-  printf '%.0f' "$best"
+# The seconds of CPU (user and system) one run of "$@" over $work/payroll.csv takes.
+cpu_seconds() {
+  /usr/bin/time -f "%U %S" -o "$work/time" "$@" "$work/payroll.csv" >/dev/null
+  awk '{ print $1 + $2 }' "$work/time"
 }
 
+# Both programs in turn, ROUNDS times (default 7), each by its fastest run: on a shared machine
+# other load only ever slows a run down, and taking turns exposes both to the same phases of it.
 generate "$rows" >"$work/payroll.csv"
-calculator=$(rate "$build/src/batch/nvcalc-batch")
-floor=$(rate "$build/bench/csv_passthrough")
-echo "rows: $rows"
+best_calculator=1e9
+best_floor=1e9
+for _ in $(seq "${ROUNDS:-7}"); do
+  best_calculator=$(awk -v b="$best_calculator" -v t="$(cpu_seconds "$build/src/batch/nvcalc-batch")" \
+    'BEGIN { print (t < b ? t : b) }')
+  best_floor=$(awk -v b="$best_floor" -v t="$(cpu_seconds "$build/bench/csv_passthrough")" \
+    'BEGIN { print (t < b ? t : b) }')
+done
+calculator=$(awk -v r="$rows" -v t="$best_calculator" 'BEGIN { printf "%.0f", r / t }')
+floor=$(awk -v r="$rows" -v t="$best_floor" 'BEGIN { printf "%.0f", r / t }')
+echo "rows: $rows (rows per second of CPU time, the best of ${ROUNDS:-7} runs each, taken in turn)"
 echo "nvcalc-batch:     $calculator rows/s"
 echo "floor (no calc):  $floor rows/s"
 awk -v c="$calculator" -v f="$floor" 'BEGIN { printf "ratio: %.2f (goal: at least 0.5)\n", c / f }'

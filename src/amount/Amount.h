@@ -42,6 +42,9 @@ NumberSymbols LocaleNumberSymbols(const char* localeName = "");
 //   FormatAmount(-0.004, ",0.00;(,0.00)", {",", ".", 2})   == "0.00"
 //   FormatAmount(-1e20, ",0.00;(,0.00)", {",", ".", 2})    == "-1E20"
 std::string FormatAmount(double amount, std::string_view format, const NumberSymbols& symbols);
+// The same text appended to `out`, for callers that build a longer text of many amounts.
+void AppendAmount(std::string& out, double amount, std::string_view format,
+                  const NumberSymbols& symbols);
 
 // Reads typed text: grouping characters are dropped wherever they stand, then the text must be
 // spaces, an optional sign, digits with an optional decimal character and digits (at least one

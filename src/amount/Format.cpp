@@ -82,34 +82,44 @@ int DecimalLength(std::uint64_t n) {
   return std::max(1, guess + (guess < 19 && n >= kPowersOfTen[guess] ? 1 : 0));
 }
 
+// The 18 significant digits of an amount as one integer: value = number × 10^(point - count).
+struct DigitsAsInteger {
+  std::uint64_t number;
+  int count;  // 18, or 19 after a carry
+  int point;  // how many of them stand before the decimal point
+};
+
 // 18 significant digits of a magnitude from 1 to 1e18 whose fraction has at most 60 bits, by
 // integer arithmetic on its binary form: exact, and so the same digits as the general path, at a
 // fraction of its cost. Amounts are nearly always of this kind.
-std::optional<Decimal> EighteenDigitsOfWholeAndCents(double magnitude) {
+std::optional<DigitsAsInteger> EighteenDigitsOfWholeAndCents(double magnitude) {
   if (!(magnitude >= 1 && magnitude < 1e18)) return std::nullopt;
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const int exponent = static_cast<int>(bits >> 52) - 1075;  // magnitude = mantissa × 2^exponent
   const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
-  std::uint64_t number;  // the 18 (or, after a carry, 19) digits as one integer
-  int point;             // how many of them stand before the decimal point
   if (exponent >= 0) {
-    number = mantissa << exponent;  // whole, below 1e18
-    point = DecimalLength(number);
-  } else {
-    const int shift = -exponent;
-    if (shift > 60) return std::nullopt;
-    const std::uint64_t whole = mantissa >> shift;
-    const std::uint64_t fraction = mantissa & ((1ULL << shift) - 1);
-    const int wanted = 18 - DecimalLength(whole);  // fraction digits to keep
-    const Uint128 scaled = static_cast<Uint128>(fraction) * kPowersOfTen[wanted];
-    const std::uint64_t kept = static_cast<std::uint64_t>(scaled >> shift);
-    const Uint128 rest = scaled & ((static_cast<Uint128>(1) << shift) - 1);
-    const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
-    number = whole * kPowersOfTen[wanted] + kept;
-    if (rest > half || (rest == half && (number & 1) != 0)) ++number;  // ties to even
-    point = 18 - wanted + (number >= kPowersOfTen[18] ? 1 : 0);        // a carry adds a digit
+    const std::uint64_t number = mantissa << exponent;  // whole, below 1e18
+    const int count = DecimalLength(number);
+    return DigitsAsInteger{number, count, count};
   }
+  const int shift = -exponent;
+  if (shift > 60) return std::nullopt;
+  const std::uint64_t whole = mantissa >> shift;
+  const std::uint64_t fraction = mantissa & ((1ULL << shift) - 1);
+  const int wanted = 18 - DecimalLength(whole);  // fraction digits to keep
+  const Uint128 scaled = static_cast<Uint128>(fraction) * kPowersOfTen[wanted];
+  const std::uint64_t kept = static_cast<std::uint64_t>(scaled >> shift);
+  const Uint128 rest = scaled & ((static_cast<Uint128>(1) << shift) - 1);
+  const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+  std::uint64_t number = whole * kPowersOfTen[wanted] + kept;
+  if (rest > half || (rest == half && (number & 1) != 0)) ++number;  // ties to even
+  const int count = number >= kPowersOfTen[18] ? 19 : 18;            // a carry adds a digit
+  return DigitsAsInteger{number, count, count - wanted};
+}
+
+// The digits of a whole number as a Decimal with `point` of them before the decimal point.
+Decimal DecimalOf(std::uint64_t number, int point) {
   Decimal d;
   d.digits.resize(static_cast<std::size_t>(
       std::to_chars(d.digits.data(), d.digits.data() + 20, number).ptr - d.digits.data()));
@@ -121,7 +131,8 @@ std::optional<Decimal> EighteenDigitsOfWholeAndCents(double magnitude) {
 // The magnitude to 18 significant digits, rounded to nearest with ties to even.
 Decimal EighteenDigits(double magnitude) {
   if (magnitude == 0) return {};
-  if (std::optional<Decimal> d = EighteenDigitsOfWholeAndCents(magnitude)) return *d;
+  if (const std::optional<DigitsAsInteger> n = EighteenDigitsOfWholeAndCents(magnitude))
+    return DecimalOf(n->number, n->point);
   // {fmt}'s correctly rounded conversion, the same in every C++ library (some have no
   // floating-point to_chars) and apart from the C locale.
   char buffer[40];
@@ -161,6 +172,65 @@ Decimal RoundToDigits(Decimal d, int keep) {
   return d;
 }
 
+// The magnitude as shown with `decimals` decimals: its 18 significant digits, rounded again
+// half away from zero at the last decimal shown. On the exact integer path both roundings are
+// integer arithmetic.
+// The digits kept when 18 are shown with `decimals` decimals, rounded half away from zero on
+// the first digit dropped: the amount is kept / 10^decimals. Empty when no digit is dropped, as
+// the kept digits might not fit in 64 bits then.
+std::optional<std::uint64_t> RoundedToDecimals(const DigitsAsInteger& n, int decimals) {
+  const int dropped = n.count - (n.point + decimals);
+  if (dropped < 0) return std::nullopt;
+  const std::uint64_t scale = kPowersOfTen[dropped];
+  std::uint64_t kept = n.number / scale;
+  if (n.number % scale >= scale / 2 && dropped > 0) ++kept;  // the first digit dropped is 5+
+  return kept;
+}
+
+Decimal RoundedForDisplay(double magnitude, int decimals) {
+  if (const std::optional<DigitsAsInteger> n = EighteenDigitsOfWholeAndCents(magnitude)) {
+    const std::optional<std::uint64_t> kept = RoundedToDecimals(*n, decimals);
+    if (!kept) return DecimalOf(n->number, n->point);
+    return DecimalOf(*kept, DecimalLength(*kept) - decimals);
+  }
+  const Decimal digits = EighteenDigits(magnitude);
+  return RoundToDigits(digits, digits.point + decimals);
+}
+
+// Collects a short text on the stack and appends it to a string in one piece, sparing the
+// string a check of its capacity for every character.
+class Appender {
+ public:
+  explicit Appender(std::string& out) : out_(out) {}
+  Appender(const Appender&) = delete;
+  Appender& operator=(const Appender&) = delete;
+  ~Appender() { Flush(); }
+  void operator+=(char c) {
+    if (size_ == sizeof buffer_) Flush();
+    buffer_[size_++] = c;
+  }
+  void operator+=(std::string_view text) {
+    if (text.size() > sizeof buffer_ - size_) {
+      Flush();
+      if (text.size() > sizeof buffer_) {
+        out_.append(text);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+
+ private:
+  void Flush() {
+    out_.append(buffer_, size_);
+    size_ = 0;
+  }
+  std::string& out_;
+  char buffer_[64];
+  std::size_t size_ = 0;
+};
+
 struct Token {
   bool isDigit;
   bool zero;         // a "0" placeholder rather than "#"
@@ -175,6 +245,11 @@ struct Section {
   int minIntegerDigits = 0;
   int maxDecimals = 0;
   int minDecimals = 0;
+  // Literals stand only before the first digit placeholder and after the last, as in every
+  // format the program uses: the text is prefix, grouped digits, decimals, suffix.
+  bool plain = false;
+  std::string prefix;
+  std::string suffix;
 };
 
 Section ParseSection(std::string_view format) {
@@ -215,7 +290,60 @@ Section ParseSection(std::string_view format) {
     ++s.maxDecimals;
     if (t.zero) s.minDecimals = s.maxDecimals;
   }
+  // prefix literals, digits, the point, digits, suffix literals: anything else is not plain
+  int stage = 0;  // 0: prefix, 1: digits, 2: suffix
+  s.plain = true;
+  for (const std::vector<Token>* part : {&s.integerPart, &s.fractionPart}) {
+    for (const Token& t : *part) {
+      if (t.isDigit) {
+        if (stage == 2) s.plain = false;
+        stage = 1;
+      } else {
+        if (stage == 1) stage = 2;
+        (stage == 0 ? s.prefix : s.suffix) += t.text;
+      }
+    }
+    if (part == &s.integerPart && stage == 2 && s.hasPoint) s.plain = false;
+  }
+  if (s.minIntegerDigits > 20) s.plain = false;
   return s;
+}
+
+// A plain section's text of kept / 10^maxDecimals, whose whole part is at least 1: what Render
+// writes for it, straight from the integer.
+void RenderPlain(std::string& destination, const Section& s, std::uint64_t kept,
+                 const NumberSymbols& symbols) {
+  Appender out(destination);
+  out += s.prefix;
+  const std::uint64_t scale = kPowersOfTen[s.maxDecimals];
+  char whole[24];
+  const auto end = std::to_chars(whole, whole + sizeof whole, kept / scale).ptr;
+  const int wholeLength = static_cast<int>(end - whole);
+  const int length = std::max(wholeLength, s.minIntegerDigits);  // at most 20 in a plain section
+  char integer[24];
+  std::memset(integer, '0', static_cast<std::size_t>(length - wholeLength));
+  std::memcpy(integer + length - wholeLength, whole, static_cast<std::size_t>(wholeLength));
+  const bool group = s.grouping && !symbols.grouping.empty();
+  for (int i = 0; i < length; ++i) {
+    if (group && i > 0 && (length - i) % 3 == 0) out += symbols.grouping;
+    out += integer[i];
+  }
+  if (s.maxDecimals > 0) {
+    std::uint64_t fraction = kept % scale;
+    int shown = s.maxDecimals;
+    while (shown > s.minDecimals && fraction % 10 == 0) {
+      fraction /= 10;
+      --shown;
+    }
+    if (shown > 0) {
+      out += symbols.decimal;
+      char decimals[20];
+      for (int i = shown - 1; i >= 0; --i, fraction /= 10)
+        decimals[i] = static_cast<char>('0' + fraction % 10);
+      out += std::string_view(decimals, static_cast<std::size_t>(shown));
+    }
+  }
+  out += s.suffix;
 }
 
 // A program shows its amounts with a handful of formats: each section is parsed once per thread
@@ -245,7 +373,9 @@ class DigitBuffer {
   std::size_t size_;
 };
 
-std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symbols) {
+void Render(std::string& destination, const Section& s, const Decimal& d,
+            const NumberSymbols& symbols) {
+  Appender out(destination);
   // The integer digits, padded with zeros to the section's minimum, and the decimals shown.
   const int digitCount = static_cast<int>(d.digits.size());
   const int ownIntegers = std::max(d.point, 0);
@@ -266,8 +396,6 @@ std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symb
     --fractionLength;
 
   const int length = static_cast<int>(integerDigits.size());
-  std::string out;
-  out.reserve(integerDigits.size() * (1 + symbols.grouping.size()) + fractionLength + 8);
   const bool group = s.grouping && !symbols.grouping.empty();
   auto emitDigit = [&](int i) {
     if (group && i > 0 && (length - i) % 3 == 0) out += symbols.grouping;
@@ -299,12 +427,11 @@ std::string Render(const Section& s, const Decimal& d, const NumberSymbols& symb
       out += fraction[next++];
     }
   }
-  return out;
 }
 
-std::string Scientific(double magnitude, bool negative, const NumberSymbols& symbols) {
+void Scientific(std::string& out, double magnitude, bool negative, const NumberSymbols& symbols) {
   const Decimal d = RoundToDigits(EighteenDigits(magnitude), 15);
-  std::string out = negative ? "-" : "";
+  if (negative) out += '-';
   out += d.digits[0];
   if (d.digits.size() > 1) {
     out += symbols.decimal;
@@ -312,7 +439,6 @@ std::string Scientific(double magnitude, bool negative, const NumberSymbols& sym
   }
   out += 'E';
   out += std::to_string(d.point - 1);
-  return out;
 }
 
 // The sections of "positive;negative;zero"; a missing or empty one is shown by the first.
@@ -335,25 +461,44 @@ Sections SplitSections(std::string_view format) {
 
 }  // namespace
 
-std::string FormatAmount(double amount, std::string_view format, const NumberSymbols& symbols) {
+void AppendAmount(std::string& out, double amount, std::string_view format,
+                  const NumberSymbols& symbols) {
   const bool negative = std::signbit(amount);
-  if (std::isnan(amount)) return "NAN";
-  if (std::isinf(amount)) return negative ? "-INF" : "INF";
+  if (std::isnan(amount)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(amount)) {
+    out += negative ? "-INF" : "INF";
+    return;
+  }
   const double magnitude = std::fabs(amount);
-  if (magnitude >= 1e18) return Scientific(magnitude, negative, symbols);
+  if (magnitude >= 1e18) return Scientific(out, magnitude, negative, symbols);
 
   const Sections sections = SplitSections(format);
   const std::size_t shown = sections.Pick(negative ? 1 : amount == 0 ? 2 : 0);
   const Section& section = ParsedSection(sections.text[shown]);
-  const Decimal digits = EighteenDigits(magnitude);
-  const Decimal rounded = RoundToDigits(digits, digits.point + section.maxDecimals);
-  if (rounded.IsZero()) return Render(ParsedSection(sections.text[sections.Pick(2)]), {}, symbols);
-  // A negative amount shown by the first section has no sign of its own there.
-  if (negative && shown == 0) {
-    std::string out = "-";
-    return out += Render(section, rounded, symbols);
+  if (section.plain) {
+    // nearly every amount: no digit string at all, from the binary form to the text
+    if (const std::optional<DigitsAsInteger> n = EighteenDigitsOfWholeAndCents(magnitude)) {
+      if (const std::optional<std::uint64_t> kept = RoundedToDecimals(*n, section.maxDecimals)) {
+        if (negative && shown == 0) out += '-';
+        return RenderPlain(out, section, *kept, symbols);
+      }
+    }
   }
-  return Render(section, rounded, symbols);
+  const Decimal rounded = RoundedForDisplay(magnitude, section.maxDecimals);
+  if (rounded.IsZero())
+    return Render(out, ParsedSection(sections.text[sections.Pick(2)]), {}, symbols);
+  // A negative amount shown by the first section has no sign of its own there.
+  if (negative && shown == 0) out += '-';
+  Render(out, section, rounded, symbols);
+}
+
+std::string FormatAmount(double amount, std::string_view format, const NumberSymbols& symbols) {
+  std::string out;
+  AppendAmount(out, amount, format, symbols);
+  return out;
 }
 
 }  // namespace amount

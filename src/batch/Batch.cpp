@@ -150,7 +150,7 @@ void Payroll::Compute(const CsvRecord& record) {
     line_ += ',';
     switch (options_.output) {
       case FigureForm::kMachine:
-        line_ += amount::FormatAmount(value, MachineFormat(figure), kMachineSymbols);
+        amount::AppendAmount(line_, value, MachineFormat(figure), kMachineSymbols);
         break;
       case FigureForm::kExact:
         AppendShortest(line_, value);

@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 // Every amount shows the digits of its 18 significant ones, as a general conversion gives
-// them; amounts from 1 to 1e18 take an exact integer path that must agree with it.
+// them, rounded again to the decimals shown; amounts from 1 to 1e18 take an exact integer path
+// that must agree with it.
 TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
   std::uint64_t state = 99;
   auto next = [&state] {
@@ -161,9 +162,61 @@ TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
       }
     }
   }
+  auto grouped = [](const std::string& digits) {
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+      out += digits[i];
+    }
+    return out;
+  };
+  // Shown with fewer decimals, the 18 digits are rounded once more, half away from zero.
+  auto rounded = [](double x, int decimals) {
+    const std::string text = fmt::format("{:.17e}", x);
+    std::string digits = text.substr(0, 1) + text.substr(2, 17);
+    int point = std::stoi(text.substr(text.find('e') + 1)) + 1;
+    const std::size_t keep = static_cast<std::size_t>(point + decimals);
+    if (keep < digits.size()) {
+      const bool up = digits[keep] >= '5';
+      digits.resize(keep);
+      for (std::size_t i = keep; up; --i) {
+        if (i == 0) {
+          digits.insert(digits.begin(), '1');
+          ++point;
+          break;
+        }
+        if (digits[i - 1] != '9') {
+          ++digits[i - 1];
+          break;
+        }
+        digits[i - 1] = '0';
+      }
+    }
+    digits.resize(static_cast<std::size_t>(point + decimals), '0');
+    const std::string whole = digits.substr(0, static_cast<std::size_t>(point));
+    return decimals == 0 ? whole : whole + "." + digits.substr(static_cast<std::size_t>(point));
+  };
   for (const double x : cases) {
     if (!(x >= 1 && x < 1e18)) continue;
     ASSERT_EQ(amount::FormatAmount(x, "0.##################", kNoGrouping), expected(x))
+        << std::hexfloat << x;
+    ASSERT_EQ(amount::FormatAmount(x, "0.00", kNoGrouping), rounded(x, 2)) << std::hexfloat << x;
+    ASSERT_EQ(amount::FormatAmount(x, "0", kNoGrouping), rounded(x, 0)) << std::hexfloat << x;
+    // the window's formats, with grouping, negatives in their own sections, padding and
+    // optional decimals
+    const std::string cents = rounded(x, 2);
+    const std::string whole = cents.substr(0, cents.size() - 3);
+    std::string money = "(";
+    money.append(grouped(whole)).append(cents, cents.size() - 3).append(")");
+    ASSERT_EQ(amount::FormatAmount(-x, ",0.00;(,0.00)", kEnglish), money) << std::hexfloat << x;
+    std::string integer = "-";
+    integer.append(grouped(rounded(x, 0)));
+    ASSERT_EQ(amount::FormatAmount(-x, "#,##0;-#,##0;0", kEnglish), integer)
+        << std::hexfloat << x;
+    const std::string padded = std::string(whole.size() < 9 ? 9 - whole.size() : 0, '0') + whole;
+    const std::string optional = cents.back() == '0' ? cents.substr(0, cents.size() - 1) : cents;
+    ASSERT_EQ(amount::FormatAmount(x, "#,000000000.0#", kEnglish),
+              grouped(padded) + optional.substr(whole.size()))
         << std::hexfloat << x;
   }
 }
