@@ -151,6 +151,17 @@ fresh_root() {
   trap 'as_root umount "$FRESH/proc"' EXIT
 }
 
+# Runs one of the project's scripts as root in the fresh root FRESH (made with --source), its
+# output in build-fresh/LOG; when it fails, shows the end of the log and fails.
+#   run_in_fresh_root SCRIPT LOG
+run_in_fresh_root() {
+  local log="$ROOT_DIR/build-fresh/$2"
+  in_root "$FRESH" bash "/root/nvcalc/scripts/$1" >"$log" 2>&1 && return 0
+  tail -n 40 "$log"
+  echo "scripts/$1 failed on the fresh system"
+  return 1
+}
+
 # Runs a command as root in a fresh root, with a clean environment: nothing of this shell's.
 #   in_root ROOT COMMAND...
 in_root() {

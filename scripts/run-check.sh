@@ -9,12 +9,8 @@ fresh_root run-root --source
 fresh=$FRESH
 
 started=$(date +%s)
+run_in_fresh_root run.sh run.log
 log="$ROOT_DIR/build-fresh/run.log"
-if ! in_root "$fresh" bash /root/nvcalc/scripts/run.sh >"$log" 2>&1; then
-  tail -n 40 "$log"
-  echo "scripts/run.sh failed on the fresh system"
-  exit 1
-fi
 took=$(($(date +%s) - started))
 tail -n 3 "$log"
 shot=$(tail -n 1 "$log" | sed -n 's/^The calculator.s window.*: //p')

@@ -9,12 +9,8 @@ fresh_root web-root --source
 fresh=$FRESH
 
 started=$(date +%s)
-log="$ROOT_DIR/build-fresh/web.log"
-if ! in_root "$fresh" bash /root/nvcalc/scripts/web.sh >"$log" 2>&1; then
-  tail -n 40 "$log"
-  echo "scripts/web.sh failed on the fresh system"
-  exit 1
-fi
-echo "scripts/web.sh on a fresh Debian 12: $(tail -n 1 "$log"), after $(($(date +%s) - started)) s"
+run_in_fresh_root web.sh web.log
+echo "scripts/web.sh on a fresh Debian 12: $(tail -n 1 "$ROOT_DIR/build-fresh/web.log")," \
+  "after $(($(date +%s) - started)) s"
 install_missing "${WEB_TEST_PACKAGES[@]}"
 /usr/bin/python3 "$ROOT_DIR/tests/web/page_test.py" "$fresh/root/nvcalc/build-web/site"
