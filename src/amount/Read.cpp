@@ -99,11 +99,17 @@ std::optional<double> ParseUngrouped(std::string_view text, std::string_view dec
 }
 
 std::optional<double> Parse(std::string_view text, const NumberSymbols& symbols) {
+  const bool grouped =
+      !symbols.grouping.empty() && text.find(symbols.grouping) != std::string_view::npos;
+  // Plain digits with at most a sign and the decimal character, as nearly every amount is, are
+  // well-formed: nothing to check first.
+  if (!grouped) {
+    if (const std::optional<double> exact = ReadShort(text, symbols.decimal)) return exact;
+  }
   // Malformed bytes are no characters of a number; dropping grouping characters around them
   // could even join them into new ones.
   if (!utf8::IsValid(text)) return std::nullopt;
-  if (symbols.grouping.empty() || text.find(symbols.grouping) == std::string_view::npos)
-    return ParseUngrouped(text, symbols.decimal);
+  if (!grouped) return ParseUngrouped(text, symbols.decimal);
   return ParseUngrouped(utf8::Without(text, symbols.grouping), symbols.decimal);
 }
 
