@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -73,6 +75,26 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10000000000000000ULL,
                                           100000000000000000ULL,
                                           1000000000000000000ULL};
+
+// n / 10^k and n % 10^k for k from 0 to 18, by a divisor known when compiling: a multiplication
+// and shifts, where a division by a run-time divisor costs a good part of showing an amount.
+struct QuotientAndRemainder {
+  std::uint64_t quotient;
+  std::uint64_t remainder;
+};
+template <std::size_t k>
+QuotientAndRemainder DivideByPowerOfTen(std::uint64_t n) {
+  return {n / kPowersOfTen[k], n % kPowersOfTen[k]};
+}
+template <std::size_t... k>
+constexpr auto PowerOfTenDividers(std::index_sequence<k...>) {
+  return std::array<QuotientAndRemainder (*)(std::uint64_t), sizeof...(k)>{
+      DivideByPowerOfTen<k>...};
+}
+QuotientAndRemainder DivideByPowerOfTen(std::uint64_t n, int k) {
+  static constexpr auto kDividers = PowerOfTenDividers(std::make_index_sequence<19>());
+  return kDividers[static_cast<std::size_t>(k)](n);
+}
 
 __extension__ using Uint128 = unsigned __int128;  // GCC's and Clang's, on 64-bit targets
 
@@ -181,9 +203,10 @@ Decimal RoundToDigits(Decimal d, int keep) {
 std::optional<std::uint64_t> RoundedToDecimals(const DigitsAsInteger& n, int decimals) {
   const int dropped = n.count - (n.point + decimals);
   if (dropped < 0) return std::nullopt;
-  const std::uint64_t scale = kPowersOfTen[dropped];
-  std::uint64_t kept = n.number / scale;
-  if (n.number % scale >= scale / 2 && dropped > 0) ++kept;  // the first digit dropped is 5+
+  const QuotientAndRemainder split = DivideByPowerOfTen(n.number, dropped);
+  std::uint64_t kept = split.quotient;
+  // the first digit dropped is 5 or more
+  if (dropped > 0 && split.remainder >= kPowersOfTen[dropped] / 2) ++kept;
   return kept;
 }
 
@@ -310,52 +333,42 @@ Section ParseSection(std::string_view format) {
 }
 
 // A plain section's text of kept / 10^maxDecimals, whose whole part is at least 1: what Render
-// writes for it, straight from the integer.
-void RenderPlain(std::string& destination, const Section& s, std::uint64_t kept,
+// writes for it, straight from the integer into room made for it at the end of `out`.
+void RenderPlain(std::string& out, const Section& s, std::uint64_t kept,
                  const NumberSymbols& symbols) {
-  Appender out(destination);
-  out += s.prefix;
-  const std::uint64_t scale = kPowersOfTen[s.maxDecimals];
+  const QuotientAndRemainder split = DivideByPowerOfTen(kept, s.maxDecimals);
   char whole[24];
-  const auto end = std::to_chars(whole, whole + sizeof whole, kept / scale).ptr;
-  const int wholeLength = static_cast<int>(end - whole);
+  const int wholeLength =
+      static_cast<int>(std::to_chars(whole, whole + sizeof whole, split.quotient).ptr - whole);
   const int length = std::max(wholeLength, s.minIntegerDigits);  // at most 20 in a plain section
-  char integer[24];
-  std::memset(integer, '0', static_cast<std::size_t>(length - wholeLength));
-  std::memcpy(integer + length - wholeLength, whole, static_cast<std::size_t>(wholeLength));
   const bool group = s.grouping && !symbols.grouping.empty();
+  const std::size_t start = out.size();
+  out.resize(start + s.prefix.size() + s.suffix.size() + symbols.decimal.size() +
+             static_cast<std::size_t>(length) * (1 + symbols.grouping.size()) +
+             static_cast<std::size_t>(s.maxDecimals));
+  char* p = out.data() + start;
+  auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
+  put(s.prefix);
   for (int i = 0; i < length; ++i) {
-    if (group && i > 0 && (length - i) % 3 == 0) out += symbols.grouping;
-    out += integer[i];
+    if (group && i > 0 && (length - i) % 3 == 0) put(symbols.grouping);
+    *p++ = i < length - wholeLength ? '0' : whole[i - (length - wholeLength)];
   }
   if (s.maxDecimals > 0) {
-    std::uint64_t fraction = kept % scale;
+    std::uint64_t fraction = split.remainder;
     int shown = s.maxDecimals;
     while (shown > s.minDecimals && fraction % 10 == 0) {
       fraction /= 10;
       --shown;
     }
     if (shown > 0) {
-      out += symbols.decimal;
-      char decimals[20];
+      put(symbols.decimal);
       for (int i = shown - 1; i >= 0; --i, fraction /= 10)
-        decimals[i] = static_cast<char>('0' + fraction % 10);
-      out += std::string_view(decimals, static_cast<std::size_t>(shown));
+        p[i] = static_cast<char>('0' + fraction % 10);
+      p += shown;
     }
   }
-  out += s.suffix;
-}
-
-// A program shows its amounts with a handful of formats: each section is parsed once per thread
-// and kept, so that showing an amount allocates nothing for its format.
-const Section& ParsedSection(std::string_view text) {
-  thread_local std::deque<std::pair<std::string, Section>> parsed;  // references stay valid
-  for (const auto& [format, section] : parsed)
-    if (format == text) return section;
-  constexpr std::size_t kKept = 16;  // a caller with many formats parses the others each time
-  if (parsed.size() == kKept) parsed.pop_front();
-  parsed.emplace_back(std::string(text), ParseSection(text));
-  return parsed.back().second;
+  put(s.suffix);
+  out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 // A run of characters kept on the stack while it is short, as an amount's digits always are.
@@ -441,22 +454,37 @@ void Scientific(std::string& out, double magnitude, bool negative, const NumberS
   out += std::to_string(d.point - 1);
 }
 
-// The sections of "positive;negative;zero"; a missing or empty one is shown by the first.
-struct Sections {
-  std::string_view text[3];
-  std::size_t Pick(std::size_t wanted) const { return text[wanted].empty() ? 0 : wanted; }
+// The sections of "positive;negative;zero", each parsed; a missing or empty one is shown by the
+// first.
+struct ParsedFormat {
+  Section sections[3];
+  bool present[3] = {true, false, false};
+  std::size_t Pick(std::size_t wanted) const { return present[wanted] ? wanted : 0; }
 };
 
-Sections SplitSections(std::string_view format) {
-  Sections sections;
-  for (std::size_t k = 0; k < 2; ++k) {
-    const std::size_t end = format.find(';');
-    sections.text[k] = format.substr(0, end);
-    if (end == std::string_view::npos) return sections;
+ParsedFormat ParseFormat(std::string_view format) {
+  ParsedFormat parsed;
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::size_t end = k < 2 ? format.find(';') : std::string_view::npos;
+    const std::string_view text = format.substr(0, end);
+    parsed.present[k] = k == 0 || !text.empty();
+    if (parsed.present[k]) parsed.sections[k] = ParseSection(text);
+    if (end == std::string_view::npos) break;
     format.remove_prefix(end + 1);
   }
-  sections.text[2] = format;
-  return sections;
+  return parsed;
+}
+
+// A program shows its amounts with a handful of formats: each is parsed once per thread and
+// kept, so that showing an amount allocates nothing and looks at its format once.
+const ParsedFormat& ParsedFormatOf(std::string_view format) {
+  thread_local std::deque<std::pair<std::string, ParsedFormat>> parsed;  // references stay valid
+  for (const auto& [text, sections] : parsed)
+    if (text == format) return sections;
+  constexpr std::size_t kKept = 16;  // a caller with many formats parses the others each time
+  if (parsed.size() == kKept) parsed.pop_front();
+  parsed.emplace_back(std::string(format), ParseFormat(format));
+  return parsed.back().second;
 }
 
 }  // namespace
@@ -475,9 +503,9 @@ void AppendAmount(std::string& out, double amount, std::string_view format,
   const double magnitude = std::fabs(amount);
   if (magnitude >= 1e18) return Scientific(out, magnitude, negative, symbols);
 
-  const Sections sections = SplitSections(format);
-  const std::size_t shown = sections.Pick(negative ? 1 : amount == 0 ? 2 : 0);
-  const Section& section = ParsedSection(sections.text[shown]);
+  const ParsedFormat& parsed = ParsedFormatOf(format);
+  const std::size_t shown = parsed.Pick(negative ? 1 : amount == 0 ? 2 : 0);
+  const Section& section = parsed.sections[shown];
   if (section.plain) {
     // nearly every amount: no digit string at all, from the binary form to the text
     if (const std::optional<DigitsAsInteger> n = EighteenDigitsOfWholeAndCents(magnitude)) {
@@ -488,8 +516,7 @@ void AppendAmount(std::string& out, double amount, std::string_view format,
     }
   }
   const Decimal rounded = RoundedForDisplay(magnitude, section.maxDecimals);
-  if (rounded.IsZero())
-    return Render(out, ParsedSection(sections.text[sections.Pick(2)]), {}, symbols);
+  if (rounded.IsZero()) return Render(out, parsed.sections[parsed.Pick(2)], {}, symbols);
   // A negative amount shown by the first section has no sign of its own there.
   if (negative && shown == 0) out += '-';
   Render(out, section, rounded, symbols);
