@@ -14,6 +14,7 @@
 
 #include "explain/ExplainText.h"
 #include "field/FieldFormats.h"
+#include "form/CalculatorForm.h"
 #include "tax/Explanation.h"
 #include "tax/SalaryFigures.h"
 #include "ui/FieldSet.h"
@@ -29,9 +30,6 @@ constexpr int kClientHeight = 470;
 constexpr int kFieldHeight = 21;
 constexpr int kRowSpacing = 6;  // rows stand 27 pixels apart
 constexpr int kCaptionGap = 6;
-
-using field::kIntegerFormat;
-using field::kMoneyFormat;
 
 QFont Tahoma(int pixelSize, bool bold = false) {
   QFont font(QStringLiteral("Tahoma"));
@@ -57,32 +55,21 @@ class TLayoutControl : public QWidget {
   }
 };
 
+// How the window places and draws each of the twelve fields; their names, captions, formats
+// and which are read-only come from the core's form.
 struct Row {
-  const char* item;
-  const char* caption;
-  const char* field;
-  const char* format;
+  const char* item;  // the layout item that places the field
   int width;
   bool bold;
-  bool readOnly;
 };
 
-// The twelve fields in table order, each with the layout item that places it.
 constexpr Row kRows[12] = {
-    {"lcCalculatorItem6", "Monthly Salary:", "eMonthlySalary", kIntegerFormat, 150, true, false},
-    {"lcCalculatorItem7", "Eid/Christmas Bonus:", "eEid", kIntegerFormat, 150, false, false},
-    {"lcCalculatorItem8", "Performance Bonus:", "ePerformance", kIntegerFormat, 121, false, false},
-    {"lcCalculatorItem9", "Leave Encashment:", "eLeave", kIntegerFormat, 121, false, false},
-    {"lcCalculatorItem10", "Overtime:", "eOverTime", kIntegerFormat, 121, false, false},
-    {"lcCalculatorItem11", "Other:", "eOther", kIntegerFormat, 121, false, false},
-    {"lcCalculatorItem12", "Gratuity:", "eGratuity", kIntegerFormat, 121, false, false},
-    {"lcCalculatorItem13", "Total Taxable Income:*", "eTotalTaxable", kIntegerFormat, 121, true,
-     true},
-    {"lcCalculatorItem18", "Annual Tax Liability:", "eAnnualTax", kMoneyFormat, 121, true, true},
-    {"lcCalculatorItem14", "Monthly Tax Liability:", "eMonthlyTax", kMoneyFormat, 121, true, true},
-    {"lcCalculatorItem15", "Net Annual Income:", "eAnnualIncome", kMoneyFormat, 121, true, true},
-    {"lcCalculatorItem16", "Net Monthly Salary:", "eNetMonthlySalary", kMoneyFormat, 121, true,
-     true},
+    {"lcCalculatorItem6", 150, true},   {"lcCalculatorItem7", 150, false},
+    {"lcCalculatorItem8", 121, false},  {"lcCalculatorItem9", 121, false},
+    {"lcCalculatorItem10", 121, false}, {"lcCalculatorItem11", 121, false},
+    {"lcCalculatorItem12", 121, false}, {"lcCalculatorItem13", 121, true},
+    {"lcCalculatorItem18", 121, true},  {"lcCalculatorItem14", 121, true},
+    {"lcCalculatorItem15", 121, true},  {"lcCalculatorItem16", 121, true},
 };
 constexpr int kInputBlockRows = 8;  // the seven inputs and the total
 
@@ -94,26 +81,30 @@ QLabel* TransparentLabel(const QString& text, const QFont& font, QWidget* parent
   return label;
 }
 
-// A block of caption/field rows whose captions share the width of the widest one.
-void AddRows(TLayoutGroup* block, QVBoxLayout* layout, const Row* rows, int count,
+QString LabelOf(int row) {
+  return QString::fromStdString(form::Label(static_cast<tax::Figure>(row)));
+}
+
+// A block of caption/field rows [first, first + count) whose captions share the width of the
+// widest one.
+void AddRows(TLayoutGroup* block, QVBoxLayout* layout, int first, int count,
              TCurrencyEdit* const* fields) {
   const QFont captionFont = Tahoma(11);
   int captionWidth = 0;
-  for (int i = 0; i < count; ++i)
-    captionWidth =
-        std::max(captionWidth, QFontMetrics(captionFont).horizontalAdvance(rows[i].caption));
-  for (int i = 0; i < count; ++i) {
+  for (int i = first; i < first + count; ++i)
+    captionWidth = std::max(captionWidth, QFontMetrics(captionFont).horizontalAdvance(LabelOf(i)));
+  for (int i = first; i < first + count; ++i) {
     auto* item = new QWidget(block);
-    item->setObjectName(rows[i].item);
+    item->setObjectName(kRows[i].item);
     auto* line = new QHBoxLayout(item);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(kCaptionGap);
-    QLabel* caption = TransparentLabel(rows[i].caption, captionFont, item);
+    QLabel* caption = TransparentLabel(LabelOf(i), captionFont, item);
     caption->setFixedWidth(captionWidth + 1);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caption->setBuddy(fields[i]);
     // a screen reader names the field by its caption's words, without ":" or "*"
-    fields[i]->setAccessibleName(QString::fromLatin1(rows[i].caption).remove(u':').remove(u'*'));
+    fields[i]->setAccessibleName(QString::fromLatin1(field::Caption(static_cast<tax::Figure>(i))));
     fields[i]->setParent(item);
     line->addWidget(caption);
     line->addWidget(fields[i]);
@@ -154,11 +145,13 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   setFont(Tahoma(11));
 
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    auto* field = new TCurrencyEdit(QString::fromLatin1(kRows[i].format), symbols_, this);
-    field->setObjectName(kRows[i].field);
+    const auto figure = static_cast<tax::Figure>(i);
+    const QString format = QString::fromLatin1(field::DisplayFormat(figure));
+    auto* field = new TCurrencyEdit(format, symbols_, this);
+    field->setObjectName(form::FieldName(figure));
     field->setStyle(fieldStyle_);
     field->setFont(Tahoma(11, kRows[i].bold));
-    field->setReadOnly(kRows[i].readOnly);
+    field->setReadOnly(!form::IsInput(figure));
     field->setFixedSize(kRows[i].width, kFieldHeight);
     fields_[i] = field;
   }
@@ -235,7 +228,7 @@ void TNVCalcForm::BuildLayout() {
   auto* inputs = new QVBoxLayout(lcCalculatorGroup2);
   inputs->setContentsMargins(0, 0, 0, 0);
   inputs->setSpacing(kRowSpacing);
-  AddRows(lcCalculatorGroup2, inputs, kRows, kInputBlockRows, fields_.data());
+  AddRows(lcCalculatorGroup2, inputs, 0, kInputBlockRows, fields_.data());
   inputs->addStretch(1);
   auto* footnoteItem = new QWidget(lcCalculatorGroup2);
   footnoteItem->setObjectName(QStringLiteral("lcCalculatorItem5"));
@@ -255,8 +248,7 @@ void TNVCalcForm::BuildLayout() {
   auto* results = new QVBoxLayout(lcCalculatorGroup4);
   results->setContentsMargins(0, 0, 0, 0);
   results->setSpacing(kRowSpacing);
-  AddRows(lcCalculatorGroup4, results, kRows + kInputBlockRows, 12 - kInputBlockRows,
-          fields_.data() + kInputBlockRows);
+  AddRows(lcCalculatorGroup4, results, kInputBlockRows, 12 - kInputBlockRows, fields_.data());
   main->addLayout(Centred(lcCalculatorGroup4));
   root->addWidget(lcCalculatorGroup3, 1);
 
