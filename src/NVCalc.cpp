@@ -1,9 +1,8 @@
-#include <QIcon>
-
 #include "form/Messages.h"
 #include "ui/Calculator.h"
 #include "ui/NoDisplay.h"
 #include "ui/TApplication.h"
+#include "ui/WindowIcon.h"
 
 int main(int argc, char* argv[]) {
   ExitPlainlyWithoutDisplay guard("nvcalc");
@@ -14,7 +13,7 @@ int main(int argc, char* argv[]) {
   // The window's own icon is built in: looking it up in the icon theme costs more CPU at start
   // than the rest of the program's own set-up. Launchers find the installed one through the
   // desktop entry.
-  TApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/example.nv.ITCalculator-64.png")));
+  TApplication::setWindowIcon(WindowIcon());
   TNVCalcForm NVCalcForm;
   NVCalcForm.show();
   return TApplication::exec();

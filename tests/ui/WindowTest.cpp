@@ -11,6 +11,7 @@
 
 #include "CalculatorFixture.h"
 #include "ui/TLayoutGroup.h"
+#include "ui/WindowIcon.h"
 #include "ui/WindowsFonts.h"
 
 namespace {
@@ -321,6 +322,16 @@ TEST(WindowPlacement, CentredButNeverWithTheTitleBarOffTheScreen) {
 }
 
 }  // namespace
+
+// The icon compiled into the program is the packaged PNG, pixel for pixel.
+TEST(WindowIconTest, IsThePackagedPng) {
+  const QImage packaged =
+      QImage(QStringLiteral(NVCALC_ICON_PNG)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  ASSERT_FALSE(packaged.isNull());
+  const QIcon icon = WindowIcon();
+  ASSERT_EQ(icon.availableSizes(), QList<QSize>{packaged.size()});
+  EXPECT_EQ(icon.pixmap(packaged.size()).toImage().convertToFormat(packaged.format()), packaged);
+}
 
 TEST_F(CalculatorTest, TheOpenedWindowHasItsTitleBarOnTheScreen) {
   const QRect available = form->screen()->availableGeometry();
