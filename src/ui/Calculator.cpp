@@ -5,12 +5,15 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
+#include <algorithm>
+#include <vector>
 
 #include "explain/ExplainText.h"
 #include "field/FieldFormats.h"
@@ -37,6 +40,23 @@ QFont Tahoma(int pixelSize, bool bold = false) {
   font.setBold(bold);
   return font;
 }
+
+// While the window's widgets are made, the application's default font is the window's own: a Qt
+// line edit lays its first, empty text out in the default font before it takes its widget's font,
+// and loading the system font and its fallbacks only for that costs a twentieth of start-up.
+// Tooltips, menus and message boxes keep the system font, which is back before the window shows.
+class WindowFontAsDefault {
+ public:
+  explicit WindowFontAsDefault(const QFont& font) : system_(QGuiApplication::font()) {
+    QGuiApplication::setFont(font);
+  }
+  ~WindowFontAsDefault() { QGuiApplication::setFont(system_); }
+  WindowFontAsDefault(const WindowFontAsDefault&) = delete;
+  WindowFontAsDefault& operator=(const WindowFontAsDefault&) = delete;
+
+ private:
+  const QFont system_;
+};
 
 // The blue ground that the layout control paints behind its panels.
 class TLayoutControl : public QWidget {
@@ -90,9 +110,7 @@ QString LabelOf(int row) {
 void AddRows(TLayoutGroup* block, QVBoxLayout* layout, int first, int count,
              TCurrencyEdit* const* fields) {
   const QFont captionFont = Tahoma(11);
-  int captionWidth = 0;
-  for (int i = first; i < first + count; ++i)
-    captionWidth = std::max(captionWidth, QFontMetrics(captionFont).horizontalAdvance(LabelOf(i)));
+  std::vector<QLabel*> captions;
   for (int i = first; i < first + count; ++i) {
     auto* item = new QWidget(block);
     item->setObjectName(kRows[i].item);
@@ -100,7 +118,7 @@ void AddRows(TLayoutGroup* block, QVBoxLayout* layout, int first, int count,
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(kCaptionGap);
     QLabel* caption = TransparentLabel(LabelOf(i), captionFont, item);
-    caption->setFixedWidth(captionWidth + 1);
+    captions.push_back(caption);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caption->setBuddy(fields[i]);
     // a screen reader names the field by its caption's words, without ":" or "*"
@@ -111,6 +129,11 @@ void AddRows(TLayoutGroup* block, QVBoxLayout* layout, int first, int count,
     line->addStretch(1);  // every field of the block starts at one left edge
     layout->addWidget(item);
   }
+  // The captions' own size hints, which the layout asks for anyway, so each text is measured once
+  int captionWidth = 0;
+  for (QLabel* caption : captions)
+    captionWidth = std::max(captionWidth, caption->sizeHint().width());
+  for (QLabel* caption : captions) caption->setFixedWidth(captionWidth + 1);
 }
 
 QHBoxLayout* Centred(QWidget* block) {
@@ -143,6 +166,7 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   setWindowTitle(QStringLiteral("NV - Income Tax Calculator by Nelvar"));
   setFixedSize(kClientWidth, kClientHeight);
   setFont(Tahoma(11));
+  const WindowFontAsDefault building(font());
 
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const auto figure = static_cast<tax::Figure>(i);

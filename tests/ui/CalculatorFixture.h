@@ -15,6 +15,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
 }
 
+inline void PrintTo(const QFont& font, std::ostream* os) {
+  *os << font.toString().toStdString();
+}
+
 inline const amount::NumberSymbols kEnglish{",", ".", 2};
 inline const amount::NumberSymbols kGerman{".", ",", 2};
 

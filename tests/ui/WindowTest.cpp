@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
 #include <stdexcept>
 #include <string>
 
@@ -322,6 +323,25 @@ TEST(WindowPlacement, CentredButNeverWithTheTitleBarOffTheScreen) {
 }
 
 }  // namespace
+
+// The window's fonts are its own; the application's default font, which tooltips, menus and
+// message boxes use, is the same before and after a window is built.
+TEST(WindowFontTest, BuildingTheWindowLeavesTheDefaultFontToEverythingElse) {
+  const QFont systemFont = QApplication::font();
+  QFont marker(QStringLiteral("DejaVu Serif"));
+  marker.setPointSize(17);
+  QGuiApplication::setFont(marker);
+  const QFont toolTipFont = QToolTip::font();
+  {
+    TNVCalcForm form(nullptr, [] { return kEnglish; });
+    EXPECT_EQ(QApplication::font(), marker);
+    EXPECT_EQ(QToolTip::font(), toolTipFont);
+    EXPECT_EQ(form.font().family(), "Tahoma");
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    for (const TCurrencyEdit* field : form.Fields()) EXPECT_EQ(field->font().family(), "Tahoma");
+  }
+  QGuiApplication::setFont(systemFont);
+}
 
 // The icon compiled into the program is the packaged PNG, pixel for pixel.
 TEST(WindowIconTest, IsThePackagedPng) {
