@@ -5,6 +5,9 @@
 # rounds (default 12). Per start: the wall time until the window is visible, and one second
 # later the CPU time the process has used (all its threads, from /proc/PID/task/*/schedstat)
 # and its resident memory. Prints the medians and the ratios against both floors.
+# The mouse pointer is parked in a corner: Xvfb starts it at the centre of the screen, where
+# the calculator centres itself and the floors do not, and a window that opens under the
+# pointer also loads the pointer's cursor and handles its entry.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 BUILD_DIR=${STARTUP_BUILD_DIR:-$ROOT_DIR/build-bench}
@@ -19,6 +22,7 @@ fi
 openbox >/dev/null 2>&1 &
 trap 'kill $! 2>/dev/null || true' EXIT
 sleep 1
+xdotool mousemove 1023 767
 
 rounds=${ROUNDS:-12}
 work=$(mktemp -d)
