@@ -8,13 +8,29 @@
 # The mouse pointer is parked in a corner: Xvfb starts it at the centre of the screen, where
 # the calculator centres itself and the floors do not, and a window that opens under the
 # pointer also loads the pointer's cursor and handles its entry.
+#
+# With --instructions, each program instead starts ROUNDS times (default 3) under callgrind,
+# which counts the instructions it runs until a second after its window shows: a figure that
+# the machine's other load does not move. Valgrind computes long double in double precision, so
+# this mode builds the program on the MPFR backend, whose start-up is the same.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-BUILD_DIR=${STARTUP_BUILD_DIR:-$ROOT_DIR/build-bench}
+mode=cpu
+[ "${1:-}" = --instructions ] && mode=instructions
+if [ $mode = instructions ]; then
+  BUILD_DIR=${STARTUP_BUILD_DIR:-$ROOT_DIR/build-bench-mpfr}
+  build_options=(-DNVCALC_EXTENDED_MPFR=ON)
+  extra_packages=(libmpfr-dev pkg-config valgrind)
+else
+  BUILD_DIR=${STARTUP_BUILD_DIR:-$ROOT_DIR/build-bench}
+  build_options=()
+  extra_packages=()
+fi
 if [ -z "${NVCALC_IN_XVFB:-}" ]; then
-  install_missing "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth xdotool openbox
+  install_missing "${BUILD_PACKAGES[@]}" libbenchmark-dev "${extra_packages[@]}" xvfb xauth \
+    xdotool openbox
   if [ -z "${STARTUP_BUILD_DIR:-}" ]; then
-    configure_and_build -DNVCALC_BENCH=ON -DNVCALC_TESTS=OFF
+    configure_and_build -DNVCALC_BENCH=ON -DNVCALC_TESTS=OFF "${build_options[@]}"
   fi
   NVCALC_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
@@ -24,8 +40,19 @@ trap 'kill $! 2>/dev/null || true' EXIT
 sleep 1
 xdotool mousemove 1023 767
 
-rounds=${ROUNDS:-12}
 work=$(mktemp -d)
+
+# Waits until process $2, running program $1, shows a window; gives up after $3 seconds.
+wait_visible() {
+  local since=$SECONDS
+  until xdotool search --onlyvisible --pid "$2" >/dev/null 2>&1; do
+    if ! kill -0 "$2" 2>/dev/null || ((SECONDS - since > $3)); then
+      echo "$1 showed no window" >&2
+      exit 1
+    fi
+    sleep 0.002
+  done
+}
 
 # Prints "wall-ms cpu-ms rss-kB" for one start of the program.
 start_once() {
@@ -33,13 +60,7 @@ start_once() {
   started=$(date +%s%N)
   "$1" >/dev/null 2>&1 &
   pid=$!
-  until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-    if ! kill -0 "$pid" 2>/dev/null || (($(date +%s%N) - started > 20000000000)); then
-      echo "$1 showed no window" >&2
-      exit 1
-    fi
-    sleep 0.002
-  done
+  wait_visible "$1" "$pid" 20
   visible=$(date +%s%N)
   sleep 1
   cpu=$(cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%.1f", ns / 1e6}')
@@ -49,9 +70,44 @@ start_once() {
   echo "$(((visible - started) / 1000000)) $cpu $rss"
 }
 
+# Prints the millions of instructions one start of the program ran until a second after its
+# window showed.
+count_once() {
+  local pid
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" >/dev/null 2>"$work/valgrind.log" &
+  pid=$!
+  wait_visible "$1" "$pid" 300
+  sleep 1
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk -v p="==$pid==" '$1 == p && $2 == "Collected" {printf "%.2f\n", $4 / 1e6}' "$work/valgrind.log"
+}
+
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 programs=(calculator:src/ui/nvcalc twelve-fields:bench/plain_window minimal:bench/minimal_window)
+
+if [ $mode = instructions ]; then
+  rounds=${ROUNDS:-3}
+  for _ in $(seq "$rounds"); do
+    for entry in "${programs[@]}"; do
+      count_once "$BUILD_DIR/${entry#*:}" >>"$work/${entry%%:*}"
+    done
+  done
+  echo "starts per program under callgrind: $rounds, interleaved"
+  for entry in "${programs[@]}"; do
+    median <"$work/${entry%%:*}" >"$work/${entry%%:*}.median"
+    printf '%-14s %7s million instructions\n' "${entry%%:*}:" "$(cat "$work/${entry%%:*}.median")"
+  done
+  awk -v c="$(cat "$work/calculator.median")" -v p="$(cat "$work/twelve-fields.median")" \
+    -v m="$(cat "$work/minimal.median")" 'BEGIN {
+      printf "ratio:          %.3f against the twelve-field window, %.3f against the minimal one\n", c / p, c / m
+    }'
+  rm -rf "$work"
+  exit 0
+fi
+
+rounds=${ROUNDS:-12}
 for entry in "${programs[@]}"; do start_once "$BUILD_DIR/${entry#*:}" >/dev/null; done  # warm up
 for _ in $(seq "$rounds"); do
   for entry in "${programs[@]}"; do
