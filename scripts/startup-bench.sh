@@ -86,14 +86,21 @@ count_once() {
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
 programs=(calculator:src/ui/nvcalc twelve-fields:bench/plain_window minimal:bench/minimal_window)
+if [ $mode = instructions ]; then
+  measure=count_once
+  rounds=${ROUNDS:-3}
+else
+  measure=start_once
+  rounds=${ROUNDS:-12}
+  for entry in "${programs[@]}"; do start_once "$BUILD_DIR/${entry#*:}" >/dev/null; done  # warm up
+fi
+for _ in $(seq "$rounds"); do
+  for entry in "${programs[@]}"; do
+    $measure "$BUILD_DIR/${entry#*:}" >>"$work/${entry%%:*}"
+  done
+done
 
 if [ $mode = instructions ]; then
-  rounds=${ROUNDS:-3}
-  for _ in $(seq "$rounds"); do
-    for entry in "${programs[@]}"; do
-      count_once "$BUILD_DIR/${entry#*:}" >>"$work/${entry%%:*}"
-    done
-  done
   echo "starts per program under callgrind: $rounds, interleaved"
   for entry in "${programs[@]}"; do
     median <"$work/${entry%%:*}" >"$work/${entry%%:*}.median"
@@ -106,14 +113,6 @@ if [ $mode = instructions ]; then
   rm -rf "$work"
   exit 0
 fi
-
-rounds=${ROUNDS:-12}
-for entry in "${programs[@]}"; do start_once "$BUILD_DIR/${entry#*:}" >/dev/null; done  # warm up
-for _ in $(seq "$rounds"); do
-  for entry in "${programs[@]}"; do
-    start_once "$BUILD_DIR/${entry#*:}" >>"$work/${entry%%:*}"
-  done
-done
 
 echo "starts per program: $rounds, interleaved"
 for entry in "${programs[@]}"; do
