@@ -194,9 +194,6 @@ Decimal RoundToDigits(Decimal d, int keep) {
   return d;
 }
 
-// The magnitude as shown with `decimals` decimals: its 18 significant digits, rounded again
-// half away from zero at the last decimal shown. On the exact integer path both roundings are
-// integer arithmetic.
 // The digits kept when 18 are shown with `decimals` decimals, rounded half away from zero on
 // the first digit dropped: the amount is kept / 10^decimals. Empty when no digit is dropped, as
 // the kept digits might not fit in 64 bits then.
@@ -210,6 +207,9 @@ std::optional<std::uint64_t> RoundedToDecimals(const DigitsAsInteger& n, int dec
   return kept;
 }
 
+// The magnitude as shown with `decimals` decimals: its 18 significant digits, rounded again
+// half away from zero at the last decimal shown. On the exact integer path both roundings are
+// integer arithmetic.
 Decimal RoundedForDisplay(double magnitude, int decimals) {
   if (const std::optional<DigitsAsInteger> n = EighteenDigitsOfWholeAndCents(magnitude)) {
     const std::optional<std::uint64_t> kept = RoundedToDecimals(*n, decimals);

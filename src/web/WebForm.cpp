@@ -7,6 +7,7 @@
 
 #include "amount/Utf8.h"
 #include "field/EditHistory.h"
+#include "field/FieldFormats.h"
 #include "form/CalculatorForm.h"
 #include "form/Messages.h"
 
@@ -41,6 +42,7 @@ class WebForm {
   static int FieldCount() { return static_cast<int>(form::kFieldCount); }
   static std::string Name(int i) { return form::FieldName(Figure(i)); }
   static std::string Label(int i) { return form::Label(Figure(i)); }
+  static std::string Caption(int i) { return field::Caption(Figure(i)); }
   static std::string ApplicationName() { return form::kApplicationName; }
 
   std::string Text(int i) const { return Model(i).Text(); }
@@ -99,19 +101,14 @@ class WebForm {
   PageReaction Redo(int i) {
     return Edit(i, [](FieldModel& f) { return f.Redo(); });
   }
-  // Enter confirms a writable field.
+  // Enter, or leaving the field: the model confirms an edit under way in a writable field and
+  // ignores the rest.
   PageReaction Confirm(int i) {
-    return Edit(i, [](FieldModel& f) { return f.IsReadOnly() ? field::Outcome{} : f.Confirm(); });
+    return Edit(i, [](FieldModel& f) { return f.Confirm(); });
   }
-  // Leaving the field confirms an edit under way.
-  PageReaction Leave(int i) {
-    return Edit(i, [](FieldModel& f) {
-      return f.IsEditing() && !f.IsReadOnly() ? f.Confirm() : field::Outcome{};
-    });
-  }
-  // Escape abandons an edit under way.
+  // Escape: the model abandons an edit under way.
   PageReaction Abandon(int i) {
-    return Edit(i, [](FieldModel& f) { return f.IsEditing() ? f.Abandon() : field::Outcome{}; });
+    return Edit(i, [](FieldModel& f) { return f.Abandon(); });
   }
 
  private:
@@ -147,6 +144,7 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .class_function("fieldCount", &WebForm::FieldCount)
       .class_function("fieldName", &WebForm::Name)
       .class_function("fieldLabel", &WebForm::Label)
+      .class_function("fieldCaption", &WebForm::Caption)
       .class_function("applicationName", &WebForm::ApplicationName)
       .function("text", &WebForm::Text)
       .function("isReadOnly", &WebForm::IsReadOnly)
@@ -165,6 +163,6 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("undo", &WebForm::Undo)
       .function("redo", &WebForm::Redo)
       .function("confirm", &WebForm::Confirm)
-      .function("leave", &WebForm::Leave)
+      .function("leave", &WebForm::Confirm)
       .function("abandon", &WebForm::Abandon);
 }

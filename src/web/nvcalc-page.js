@@ -57,7 +57,7 @@ function startPage(Module) {
     if (wide.has(name)) input.classList.add("wide");
     if (bold.has(name)) input.classList.add("bold");
     // the screen reader's name: the caption's words without ":" or "*"
-    input.setAttribute("aria-label", WebForm.fieldLabel(i).replace(/[:*]/g, ""));
+    input.setAttribute("aria-label", WebForm.fieldCaption(i));
     // the inputs and the total above the footnote, the four results below it
     (i < 8 ? boxes.inputs : boxes.results).append(label, input);
     inputs.push(input);
