@@ -1,5 +1,9 @@
-// The payroll batch over any bytes: never crashes, and its output is CSV that reads back as one
-// header and one row for every input record, each row as wide as the header.
+// The payroll batch over any bytes: never crashes; its output is CSV that reads back as one
+// header and one row for every record it took, each row as wide as the header; and where it
+// reports success (every row computed), no record of the input is missing from the output, as
+// counted by libcsv reading the input without strict quoting.
+#include <csv.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,42 +12,102 @@
 #include "FuzzCheck.h"
 #include "batch/Batch.h"
 #include "batch/Csv.h"
+#include "batch/Utf16.h"
+
+namespace {
+
+int NoBlanks(unsigned char) {
+  return 0;
+}
+
+// The records a lenient reading of the input finds, blank lines not counted.
+std::size_t LenientRecords(std::string_view csv, char delimiter) {
+  batch::Utf16Decoder decoder;
+  std::string text(decoder.Decode(csv));
+  text += decoder.Finish();
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  struct Count {
+    std::size_t fields = 0, firstSize = 0, records = 0;
+  } count;
+  csv_parser parser;
+  csv_init(&parser, CSV_REPALL_NL);
+  csv_set_space_func(&parser, NoBlanks);
+  csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
+  auto onField = [](void*, std::size_t size, void* data) {
+    auto& c = *static_cast<Count*>(data);
+    if (c.fields++ == 0) c.firstSize = size;
+  };
+  auto onRecord = [](int, void* data) {
+    auto& c = *static_cast<Count*>(data);
+    if (c.fields > 1 || c.firstSize > 0) ++c.records;
+    c.fields = 0;
+  };
+  csv_parse(&parser, text.data(), text.size(), onField, onRecord, &count);
+  csv_fini(&parser, onField, onRecord, &count);
+  csv_free(&parser);
+  return count.records;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   batch::Options options;
   options.output = static_cast<batch::FigureForm>(data[0] % 3);
   options.windowInput = (data[0] & 0x80) != 0;
   options.symbols = FuzzSymbols(data[0] >> 2);
-  const std::string_view csv(reinterpret_cast<const char*>(data) + 1, size - 1);
+  options.explain = (data[1] & 4) != 0;
+  constexpr char kDelimiters[] = {0, ',', ';', '\t'};
+  if (const char delimiter = kDelimiters[data[1] % 4]) options.delimiter = delimiter;
+  const std::string_view csv(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   char* outData = nullptr;
   std::size_t outSize = 0;
   std::FILE* out = open_memstream(&outData, &outSize);
   std::FILE* errors = std::fopen("/dev/null", "w");
   std::size_t records;
+  std::size_t failures;
+  batch::Outcome outcome;
   {
     batch::Payroll payroll(options, out, errors);
-    payroll.RunText(csv, "fuzz");
+    outcome = payroll.RunText(csv, "fuzz");
     records = payroll.Records();
+    failures = payroll.Failures();
   }
   std::fclose(out);
   std::fclose(errors);
+  const std::string output(outData, outSize);
+  std::free(outData);
+
+  FUZZ_CHECK(outcome == batch::Outcome::kRead || outcome == batch::Outcome::kRefused);
+  if (outcome == batch::Outcome::kRefused) {
+    FUZZ_CHECK(output.empty());
+    return 0;
+  }
+  // The output's delimiter is the one before its header's last column.
+  const std::size_t headerEnd = output.find('\n');
+  FUZZ_CHECK(headerEnd != std::string::npos);
+  const std::string_view header = std::string_view(output).substr(0, headerEnd);
+  const std::string_view last = options.explain ? "Working" : "Error";
+  FUZZ_CHECK(header.size() > last.size() && header.ends_with(last));
+  const char delimiter = header[header.size() - last.size() - 1];
 
   std::size_t rows = 0;
   std::size_t width = 0;
-  batch::CsvReader reader([&](const batch::CsvRecord& record) {
-    FUZZ_CHECK(!record.unterminatedQuote);
-    if (rows++ == 0) {
-      width = record.fieldCount;
-      FUZZ_CHECK(width >= std::size(batch::kOutputColumns));
-    } else {
-      FUZZ_CHECK(record.fieldCount == width);
-    }
-  });
-  reader.Feed({outData, outSize});
+  batch::CsvReader reader(
+      [&](const batch::CsvRecord& record) {
+        FUZZ_CHECK(record.fault == batch::CsvFault::kNone);
+        if (rows++ == 0) {
+          width = record.fieldCount;
+          FUZZ_CHECK(width >= std::size(batch::kOutputFigures) + 1);
+        } else {
+          FUZZ_CHECK(record.fieldCount == width);
+        }
+      },
+      delimiter);
+  reader.Feed(output);
   reader.Finish();
-  std::free(outData);
-  FUZZ_CHECK(rows == (outSize == 0 ? 0 : records + 1));
+  FUZZ_CHECK(rows == records + 1);
+  if (failures == 0) FUZZ_CHECK(records + 1 >= LenientRecords(csv, delimiter));
   return 0;
 }

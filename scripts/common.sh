@@ -80,7 +80,8 @@ enable_source_packages() {
 }
 
 # Locales whose separators the tests read, among them character sets other than UTF-8.
-TEST_LOCALES=(fr_FR:ISO-8859-1:fr_FR.ISO-8859-1 ru_RU:KOI8-R:ru_RU.KOI8-R de_DE:UTF-8:de_DE.UTF-8)
+TEST_LOCALES=(fr_FR:ISO-8859-1:fr_FR.ISO-8859-1 ru_RU:KOI8-R:ru_RU.KOI8-R de_DE:UTF-8:de_DE.UTF-8
+  en_US:UTF-8:en_US.UTF-8)
 
 generate_test_locales() {
   local entry source charset name

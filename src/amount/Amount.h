@@ -4,6 +4,7 @@
 // amount field may do. All text is UTF-8; every position is a byte offset into it.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ NumberSymbols MakeNumberSymbols(std::string_view thousands, std::string_view dec
 // UTF-8. A locale that cannot be loaded gives those of "C".
 NumberSymbols LocaleNumberSymbols(const char* localeName = "");
 
+// The character set of that locale's numbers, as iconv names it ("UTF-8", "ISO-8859-1", ...).
+std::string LocaleCodeset(const char* localeName = "");
+
 // Shows an amount by a format of up to three sections, "positive;negative;zero". Digits are
 // first taken to 18 significant digits (ties to even), then rounded half away from zero at the
 // last decimal shown; what rounds to nothing but zeros is shown by the zero section. "0" is a
@@ -46,6 +50,21 @@ std::string FormatAmount(double amount, std::string_view format, const NumberSym
 void AppendAmount(std::string& out, double amount, std::string_view format,
                   const NumberSymbols& symbols);
 
+// A format parsed once, for a caller that shows many amounts by the same few formats: the same
+// text as AppendAmount, without looking the format up for every amount.
+//   AmountFormat money(",0.00;(,0.00)"); money.Append(out, 1234.5, {",", ".", 2}) appends "1,234.50"
+class AmountFormat {
+ public:
+  explicit AmountFormat(std::string_view format);
+  ~AmountFormat();
+  AmountFormat(AmountFormat&&) noexcept;
+  void Append(std::string& out, double amount, const NumberSymbols& symbols) const;
+
+ private:
+  struct Sections;
+  std::unique_ptr<const Sections> sections_;
+};
+
 // Reads typed text: grouping characters are dropped wherever they stand, then the text must be
 // spaces, an optional sign, digits with an optional decimal character and digits (at least one
 // digit or the decimal character), an optional exponent ("e" or "E", optional sign, digits that
@@ -58,6 +77,12 @@ double ReadAmount(std::string_view text, const NumberSymbols& symbols);
 
 // The number ReadAmount reads, or nullopt where it falls back to 0; "" is no number.
 std::optional<double> ParseAmount(std::string_view text, const NumberSymbols& symbols);
+
+// The plainest amounts, as payroll files hold them: an optional sign, then up to 15 digits with
+// at most one decimal character among them and at least one digit. Read exactly as ReadAmount
+// reads them; nullopt for any other text, which ReadAmount may still read.
+//   ReadPlainAmount("-1234.5", ".") == -1234.5     ReadPlainAmount("1e3", ".") == nullopt
+std::optional<double> ReadPlainAmount(std::string_view text, std::string_view decimal);
 
 // Whether ReadAmount reads the text as a number rather than falling back to 0; "" is not one.
 bool IsNumber(std::string_view text, const NumberSymbols& symbols);

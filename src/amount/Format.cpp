@@ -489,7 +489,9 @@ const ParsedFormat& ParsedFormatOf(std::string_view format) {
 
 }  // namespace
 
-void AppendAmount(std::string& out, double amount, std::string_view format,
+namespace {
+
+void AppendParsed(std::string& out, double amount, const ParsedFormat& parsed,
                   const NumberSymbols& symbols) {
   const bool negative = std::signbit(amount);
   if (std::isnan(amount)) {
@@ -503,7 +505,6 @@ void AppendAmount(std::string& out, double amount, std::string_view format,
   const double magnitude = std::fabs(amount);
   if (magnitude >= 1e18) return Scientific(out, magnitude, negative, symbols);
 
-  const ParsedFormat& parsed = ParsedFormatOf(format);
   const std::size_t shown = parsed.Pick(negative ? 1 : amount == 0 ? 2 : 0);
   const Section& section = parsed.sections[shown];
   if (section.plain) {
@@ -520,6 +521,26 @@ void AppendAmount(std::string& out, double amount, std::string_view format,
   // A negative amount shown by the first section has no sign of its own there.
   if (negative && shown == 0) out += '-';
   Render(out, section, rounded, symbols);
+}
+
+}  // namespace
+
+void AppendAmount(std::string& out, double amount, std::string_view format,
+                  const NumberSymbols& symbols) {
+  AppendParsed(out, amount, ParsedFormatOf(format), symbols);
+}
+
+struct AmountFormat::Sections {
+  ParsedFormat parsed;
+};
+
+AmountFormat::AmountFormat(std::string_view format)
+    : sections_(std::make_unique<const Sections>(Sections{ParseFormat(format)})) {}
+AmountFormat::~AmountFormat() = default;
+AmountFormat::AmountFormat(AmountFormat&&) noexcept = default;
+
+void AmountFormat::Append(std::string& out, double amount, const NumberSymbols& symbols) const {
+  AppendParsed(out, amount, sections_->parsed, symbols);
 }
 
 std::string FormatAmount(double amount, std::string_view format, const NumberSymbols& symbols) {

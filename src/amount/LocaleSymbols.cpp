@@ -69,4 +69,15 @@ NumberSymbols LocaleNumberSymbols(const char* localeName) {
   return symbols;
 }
 
+std::string LocaleCodeset(const char* localeName) {
+  locale_t locale = newlocale(LC_NUMERIC_MASK, localeName, locale_t{});
+  if (locale == locale_t{}) return "ANSI_X3.4-1968";
+  locale_t characters =
+      newlocale(LC_CTYPE_MASK, nl_langinfo_l(_NL_LOCALE_NAME(LC_NUMERIC), locale), locale_t{});
+  std::string codeset = characters != locale_t{} ? nl_langinfo_l(CODESET, characters) : "UTF-8";
+  if (characters != locale_t{}) freelocale(characters);
+  freelocale(locale);
+  return codeset;
+}
+
 }  // namespace amount

@@ -115,6 +115,10 @@ std::optional<double> Parse(std::string_view text, const NumberSymbols& symbols)
 
 }  // namespace
 
+std::optional<double> ReadPlainAmount(std::string_view text, std::string_view decimal) {
+  return ReadShort(text, decimal);
+}
+
 std::optional<double> ParseAmount(std::string_view text, const NumberSymbols& symbols) {
   return Parse(text, symbols);
 }

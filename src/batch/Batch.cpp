@@ -1,27 +1,25 @@
 #include "batch/Batch.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <optional>
 
+#include "batch/CellAmount.h"
+#include "batch/Utf16.h"
+#include "explain/ExplainText.h"
 #include "extended/Extended.h"
 #include "field/FieldFormats.h"
-#include "tax/SalaryFigures.h"
+#include "tax/Explanation.h"
 
 namespace batch {
 namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
+constexpr std::size_t kReadSize = 1 << 16;
 const amount::NumberSymbols kMachineSymbols{"", ".", 2};
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 // The window's rounding with machine characters: no grouping, "." and a plain "-".
 const char* MachineFormat(tax::Figure figure) {
@@ -34,10 +32,26 @@ void AppendShortest(std::string& line, double value) {
   line.append(digits, result.ptr);
 }
 
+bool NeedsRecoding(const std::string& codeset) {
+  return codeset != "UTF-8" && codeset != "ANSI_X3.4-1968";
+}
+
+std::string DelimiterName(char delimiter) {
+  return delimiter == '\t' ? "tabs" : fmt::format("'{}'", delimiter);
+}
+
 }  // namespace
 
 Payroll::Payroll(const Options& options, std::FILE* out, std::FILE* errors)
     : options_(options), out_(out), errors_(errors) {
+  if (NeedsRecoding(options_.codeset) &&
+      (options_.windowInput || options_.output == FigureForm::kWindow)) {
+    toUtf8_ = std::make_unique<Recoder>("UTF-8", options_.codeset.c_str());
+    fromUtf8_ = std::make_unique<Recoder>((options_.codeset + "//TRANSLIT").c_str(), "UTF-8");
+  }
+  for (const tax::Figure figure : kOutputFigures)
+    formats_.emplace_back(options_.output == FigureForm::kWindow ? field::DisplayFormat(figure)
+                                                                 : MachineFormat(figure));
   line_.reserve(kFlushAt * 2);
 }
 
@@ -45,41 +59,79 @@ Payroll::~Payroll() {
   Flush();
 }
 
-bool Payroll::Run(std::FILE* in, std::string_view name) {
+void Payroll::Start(std::string_view name, CsvReader& reader) {
   name_ = name;
+  reader_ = &reader;
   inHeader_ = true;
-  CsvReader reader([this](const CsvRecord& record) { OnRecord(record); });
-  std::string buffer(1 << 16, '\0');
-  std::size_t got;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
-    reader.Feed({buffer.data(), got});
-  if (std::ferror(in)) return false;
-  reader.Finish();
-  Flush();
-  return true;
+  outcome_ = Outcome::kRead;
+  problem_.clear();
 }
 
-void Payroll::RunText(std::string_view csv, std::string_view name) {
-  name_ = name;
-  inHeader_ = true;
-  CsvReader reader([this](const CsvRecord& record) { OnRecord(record); });
-  reader.Feed(csv);
-  reader.Finish();
+Outcome Payroll::End() {
+  reader_ = nullptr;
+  if (outcome_ == Outcome::kRead && inHeader_)
+    Stop(Outcome::kRefused, "it is empty: it has no header line");
   Flush();
+  return outcome_;
+}
+
+Outcome Payroll::Run(std::FILE* in, std::string_view name) {
+  CsvReader reader([this](const CsvRecord& record) { OnRecord(record); }, options_.delimiter);
+  Start(name, reader);
+  Utf16Decoder decoder;
+  std::string buffer(kReadSize, '\0');
+  std::size_t got;
+  while (outcome_ == Outcome::kRead && (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+    reader.Feed(decoder.Decode({buffer.data(), got}));
+  if (outcome_ == Outcome::kRead && std::ferror(in)) {
+    Stop(Outcome::kUnreadable, std::strerror(errno));
+    return End();
+  }
+  if (outcome_ == Outcome::kRead) reader.Feed(decoder.Finish());
+  if (outcome_ == Outcome::kRead) reader.Finish();
+  return End();
+}
+
+Outcome Payroll::RunText(std::string_view csv, std::string_view name) {
+  CsvReader reader([this](const CsvRecord& record) { OnRecord(record); }, options_.delimiter);
+  Start(name, reader);
+  Utf16Decoder decoder;
+  reader.Feed(decoder.Decode(csv));
+  if (outcome_ == Outcome::kRead) reader.Feed(decoder.Finish());
+  if (outcome_ == Outcome::kRead) reader.Finish();
+  return End();
+}
+
+void Payroll::Stop(Outcome outcome, std::string problem) {
+  if (outcome_ != Outcome::kRead) return;
+  outcome_ = outcome;
+  problem_ = std::move(problem);
 }
 
 void Payroll::OnRecord(const CsvRecord& record) {
+  if (outcome_ != Outcome::kRead) return;  // the parser cannot be stopped from in here
   if (inHeader_) {
     TakeHeader(record);
     return;
   }
   ++records_;
-  if (record.unterminatedQuote) {
-    Fail(record, "a quote opened on line " + std::to_string(record.line) +
-                     " is never closed; the record runs to the end of the input");
+  if (record.fault == CsvFault::kUnclosedQuote) {
+    Fail(record, fmt::format("{} in this record: its row keeps the cells before it, and its "
+                             "lines after line {} are read again as records of their own",
+                             FaultText(record.fault), record.line));
+  } else if (record.fault != CsvFault::kNone) {
+    Fail(record, fmt::format("{} on line {}: the row keeps the cells before it{}",
+                             FaultText(record.fault), record.faultLine,
+                             record.faultLine > record.line
+                                 ? fmt::format(", and lines {} to {} are read again as records "
+                                               "of their own",
+                                               record.line + 1, record.faultLine)
+                                 : ""));
   } else if (record.fieldCount > columnCount_) {
-    Fail(record, std::to_string(record.fieldCount) + " fields where the header has " +
-                     std::to_string(columnCount_) + "; the extra fields are left out");
+    Fail(record, fmt::format("{} fields where the header has {}; the extra fields are left out{}",
+                             record.fieldCount, columnCount_, DelimiterHint(record)));
+  } else if (const std::string problem = ShortRowProblem(record); !problem.empty()) {
+    Fail(record, problem);
   } else {
     Compute(record);
   }
@@ -88,50 +140,119 @@ void Payroll::OnRecord(const CsvRecord& record) {
 
 void Payroll::TakeHeader(const CsvRecord& record) {
   inHeader_ = false;
+  if (record.fault != CsvFault::kNone) {
+    Stop(Outcome::kRefused,
+         fmt::format("its header cannot be read: {} on line {}", FaultText(record.fault),
+                     record.faultLine ? record.faultLine : record.line));
+    return;
+  }
+  inputs_ = FindInputColumns(record.fields, record.fieldCount);
+  if (!inputs_.refusal.empty()) {
+    Stop(Outcome::kRefused, inputs_.refusal);
+    return;
+  }
   columnCount_ = record.fieldCount;
-  for (int& column : inputColumn_) column = -1;
-  for (std::size_t i = 0; i < record.fieldCount; ++i)
-    for (std::size_t k = 0; k < std::size(kInputColumns); ++k)
-      if (inputColumn_[k] < 0 && EqualIgnoringCase(record.fields[i], kInputColumns[k]))
-        inputColumn_[k] = static_cast<int>(i);
-
-  std::string header;
-  for (std::size_t i = 0; i < record.fieldCount; ++i) {
-    if (i > 0) header += ',';
-    AppendCsvField(header, record.fields[i]);
-  }
+  const std::vector<std::string> header(record.fields.begin(),
+                                        record.fields.begin() +
+                                            static_cast<std::ptrdiff_t>(record.fieldCount));
   if (!wroteHeader_) {
-    wroteHeader_ = true;
+    delimiter_ = reader_->Delimiter();
     firstHeader_ = header;
-    line_ += header;
-    for (std::string_view column : kOutputColumns) line_.append(",").append(column);
-    EndLine();
-  } else if (header != firstHeader_ && headerMismatch_.empty()) {
-    headerMismatch_ = std::string(name_) + ": its header differs from the first input's";
+    WriteHeader(record);
+    return;
   }
+  if (header != firstHeader_) {
+    std::size_t i = 0;
+    while (i < header.size() && i < firstHeader_.size() && header[i] == firstHeader_[i]) ++i;
+    Stop(Outcome::kRefused,
+         i < header.size() && i < firstHeader_.size()
+             ? fmt::format("its header differs from the first input's: column {} is {} there "
+                           "and {} here",
+                           i + 1, QuoteCell(firstHeader_[i]), QuoteCell(header[i]))
+             : fmt::format("its header has {} columns where the first input's has {}",
+                           header.size(), firstHeader_.size()));
+  }
+}
+
+void Payroll::WriteHeader(const CsvRecord& record) {
+  wroteHeader_ = true;
+  AppendFields(record);
+  for (const tax::Figure figure : kOutputFigures) {
+    line_ += delimiter_;
+    line_.append(ColumnName(figure));
+  }
+  line_ += delimiter_;
+  line_.append(kErrorColumn);
+  if (options_.explain) {
+    line_ += delimiter_;
+    line_.append(kWorkingColumn);
+  }
+  line_ += '\n';
+}
+
+// Why a row with fewer cells than the header cannot be computed: it lacks an input's cell.
+std::string Payroll::ShortRowProblem(const CsvRecord& record) const {
+  if (record.fieldCount >= columnCount_) return "";
+  for (std::size_t k = 0; k < kInputCount; ++k) {
+    const int column = inputs_.column[k];
+    if (column >= 0 && static_cast<std::size_t>(column) >= record.fieldCount)
+      return fmt::format("{} fields where the header has {}: there is no cell for {}{}",
+                         record.fieldCount, columnCount_,
+                         ColumnName(static_cast<tax::Figure>(k)), DelimiterHint(record));
+  }
+  return "";
+}
+
+// A guess at why a row has another number of fields than the header.
+std::string Payroll::DelimiterHint(const CsvRecord& record) const {
+  const char current = reader_ ? reader_->Delimiter() : ',';
+  for (const char other : {';', ',', '\t'}) {
+    if (other == current) continue;
+    for (std::size_t i = 0; i < record.fieldCount; ++i)
+      if (record.fields[i].find(other) != std::string::npos)
+        return fmt::format(" (is the file separated by {}? see --delimiter)",
+                           DelimiterName(other));
+  }
+  return "";
 }
 
 void Payroll::AppendFields(const CsvRecord& record) {
   for (std::size_t i = 0; i < columnCount_; ++i) {
-    if (i > 0) line_ += ',';
-    if (i < record.fieldCount) AppendCsvField(line_, record.fields[i]);
+    if (i > 0) line_ += delimiter_;
+    if (i < record.fieldCount) AppendCsvField(line_, record.fields[i], delimiter_);
+  }
+}
+
+// A text of ours in the output's character set.
+void Payroll::AppendText(std::string_view text) {
+  if (!fromUtf8_) {
+    AppendCsvField(line_, text, delimiter_);
+  } else if (const std::optional<std::string> recoded = (*fromUtf8_)(text)) {
+    AppendCsvField(line_, *recoded, delimiter_);
   }
 }
 
 void Payroll::Compute(const CsvRecord& record) {
   const amount::NumberSymbols& reading = options_.windowInput ? options_.symbols : kMachineSymbols;
-  double inputs[7] = {};
-  for (std::size_t k = 0; k < std::size(kInputColumns); ++k) {
-    const int column = inputColumn_[k];
-    if (column < 0 || static_cast<std::size_t>(column) >= record.fieldCount) continue;
-    const std::string& text = record.fields[static_cast<std::size_t>(column)];
-    if (text.empty()) continue;
-    const std::optional<double> amount = amount::ParseAmount(text, reading);
-    if (!amount) {
-      Fail(record, std::string(kInputColumns[k]) + ": \"" + text + "\" is not an amount");
+  double inputs[kInputCount] = {};
+  for (std::size_t k = 0; k < kInputCount; ++k) {
+    const int column = inputs_.column[k];
+    if (column < 0) continue;
+    const std::string& cell = record.fields[static_cast<std::size_t>(column)];
+    CellAmount amount;
+    if (toUtf8_ && options_.windowInput && !cell.empty()) {
+      const std::optional<std::string> utf8 = (*toUtf8_)(cell);
+      amount = utf8 ? ReadCellAmount(*utf8, reading)
+                    : CellAmount{0, fmt::format("{} is not text in the locale's character set {}",
+                                                QuoteCell(cell), options_.codeset)};
+    } else {
+      amount = ReadCellAmount(cell, reading);
+    }
+    if (!amount.error.empty()) {
+      Fail(record, fmt::format("{}: {}", ColumnName(static_cast<tax::Figure>(k)), amount.error));
       return;
     }
-    inputs[k] = *amount;
+    inputs[k] = amount.value;
   }
   tax::SalaryFigures figures{inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5],
                              inputs[6], 0,         0,         0,         0,         0};
@@ -143,46 +264,60 @@ void Payroll::Compute(const CsvRecord& record) {
   }
 
   AppendFields(record);
-  for (const tax::Figure figure :
-       {tax::Figure::TotalTaxable, tax::Figure::AnnualTax, tax::Figure::MonthlyTax,
-        tax::Figure::AnnualIncome, tax::Figure::NetMonthlySalary}) {
-    const double value = tax::AmountOf(figures, figure);
-    line_ += ',';
+  for (std::size_t k = 0; k < std::size(kOutputFigures); ++k) {
+    const double value = tax::AmountOf(figures, kOutputFigures[k]);
+    line_ += delimiter_;
     switch (options_.output) {
       case FigureForm::kMachine:
-        amount::AppendAmount(line_, value, MachineFormat(figure), kMachineSymbols);
+        formats_[k].Append(line_, value, kMachineSymbols);
         break;
       case FigureForm::kExact:
         AppendShortest(line_, value);
         break;
-      case FigureForm::kWindow:
-        AppendCsvField(line_,
-                       amount::FormatAmount(value, field::DisplayFormat(figure), options_.symbols));
+      case FigureForm::kWindow: {
+        std::string text;
+        formats_[k].Append(text, value, options_.symbols);
+        AppendText(text);
         break;
+      }
     }
   }
-  line_ += ',';  // no error
-  EndLine();
+  line_ += delimiter_;  // no error
+  if (options_.explain) {
+    line_ += delimiter_;
+    const amount::NumberSymbols& shown =
+        options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols;
+    // The working's lines, one after the other in the one cell.
+    std::string working;
+    for (const char c :
+         explain::FigureWorking(tax::Explain(figures), tax::Figure::AnnualTax, shown))
+      c == '\n' ? working.append("; ") : working.append(1, c);
+    AppendText(working);
+  }
+  line_ += '\n';
 }
 
 void Payroll::Fail(const CsvRecord& record, const std::string& message) {
   ++failures_;
-  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(), record.line,
-               message.c_str());
+  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(),
+               record.line, message.c_str());
   AppendFields(record);
-  line_ += ",,,,,,";  // the five figures left empty, then the error
-  AppendCsvField(line_, message);
-  EndLine();
-}
-
-void Payroll::EndLine() {
+  for (std::size_t i = 0; i <= std::size(kOutputFigures); ++i) line_ += delimiter_;
+  AppendCsvField(line_, message, delimiter_);
+  if (options_.explain) line_ += delimiter_;
   line_ += '\n';
 }
 
-void Payroll::Flush() {
-  if (line_.empty()) return;
-  std::fwrite(line_.data(), 1, line_.size(), out_);
+bool Payroll::Flush() {
+  if (line_.empty()) return outcome_ != Outcome::kWriteFailed;
+  errno = 0;
+  const bool written = std::fwrite(line_.data(), 1, line_.size(), out_) == line_.size();
   line_.clear();
+  if (!written) {
+    outcome_ = Outcome::kWriteFailed;
+    problem_ = std::strerror(errno ? errno : EIO);
+  }
+  return written;
 }
 
 }  // namespace batch

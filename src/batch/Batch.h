@@ -2,15 +2,23 @@
 
 // The payroll batch: CSV records of employees in, the same records with the window's five
 // figures appended out. Each record is read, computed and written before the next one is read,
-// so memory does not grow with the number of records.
+// so memory does not grow with the number of records. What cannot be read is refused, never
+// taken as 0: a header without an input column stops the input before anything of it is
+// written, and a record that cannot be read keeps its place with the reason in its Error cell.
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "amount/Amount.h"
+#include "batch/Columns.h"
 #include "batch/Csv.h"
+#include "batch/Recode.h"
+#include "tax/SalaryFigures.h"
 
 namespace batch {
 
@@ -24,13 +32,24 @@ struct Options {
   FigureForm output = FigureForm::kMachine;
   bool windowInput = false;  // read amounts with the locale's grouping and decimal characters
   amount::NumberSymbols symbols{"", ".", 2};  // the locale's, for windowInput and kWindow
+  std::optional<char> delimiter;  // none: each input's first line decides
+  bool explain = false;           // append the Working column
+  std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
 };
 
-// The names of the seven input columns and of the appended columns, in order.
-inline constexpr std::string_view kInputColumns[] = {
-    "MonthlySalary", "Eid", "Performance", "Leave", "OverTime", "Other", "Gratuity"};
-inline constexpr std::string_view kOutputColumns[] = {
-    "TotalTaxable", "AnnualTax", "MonthlyTax", "AnnualIncome", "NetMonthlySalary", "Error"};
+// The five figures appended to every row, in order, then the reason a row was not computed.
+inline constexpr tax::Figure kOutputFigures[] = {
+    tax::Figure::TotalTaxable, tax::Figure::AnnualTax, tax::Figure::MonthlyTax,
+    tax::Figure::AnnualIncome, tax::Figure::NetMonthlySalary};
+inline constexpr std::string_view kErrorColumn = "Error";
+inline constexpr std::string_view kWorkingColumn = "Working";
+
+enum class Outcome {
+  kRead,         // every record of the input has its row
+  kUnreadable,   // the input could not be read to its end
+  kRefused,      // its header cannot be used; nothing of the input was written
+  kWriteFailed,  // the output could not be written
+};
 
 class Payroll {
  public:
@@ -39,38 +58,50 @@ class Payroll {
   ~Payroll();
 
   // Reads one whole CSV input, its first record being its header. `name` labels messages.
-  // Returns false where the input could not be read.
-  bool Run(std::FILE* in, std::string_view name);
+  Outcome Run(std::FILE* in, std::string_view name);
   // Reads one whole CSV input held in memory.
-  void RunText(std::string_view csv, std::string_view name);
+  Outcome RunText(std::string_view csv, std::string_view name);
+  // Writes out what is still gathered; false where the output could not be written.
+  bool Flush();
 
   std::size_t Records() const { return records_; }
   std::size_t Failures() const { return failures_; }
-  // Set where a later input's header differs from the first one's.
-  const std::string& HeaderMismatch() const { return headerMismatch_; }
+  // Why the last input was not read to its end, or why the output failed.
+  const std::string& Problem() const { return problem_; }
 
  private:
+  void Start(std::string_view name, CsvReader& reader);
+  Outcome End();
   void OnRecord(const CsvRecord& record);
   void TakeHeader(const CsvRecord& record);
+  void WriteHeader(const CsvRecord& record);
   void Compute(const CsvRecord& record);
+  std::string ShortRowProblem(const CsvRecord& record) const;
+  std::string DelimiterHint(const CsvRecord& record) const;
   void Fail(const CsvRecord& record, const std::string& message);
   void AppendFields(const CsvRecord& record);
-  void EndLine();
-  void Flush();
+  void AppendText(std::string_view text);
+  void Stop(Outcome outcome, std::string problem);
 
   Options options_;
   std::FILE* out_;
   std::FILE* errors_;
+  std::unique_ptr<Recoder> toUtf8_;  // for a locale whose character set is not UTF-8
+  std::unique_ptr<Recoder> fromUtf8_;
+  std::vector<amount::AmountFormat> formats_;  // each figure's, in the output's form
   std::string_view name_;
+  CsvReader* reader_ = nullptr;
+  char delimiter_ = ',';  // the output's: the first input's
   bool inHeader_ = true;  // the next record is an input's header
   bool wroteHeader_ = false;
-  std::string firstHeader_;  // the first input's header, as written
-  std::string headerMismatch_;
+  std::vector<std::string> firstHeader_;  // the first input's header cells
   std::size_t columnCount_ = 0;
-  int inputColumn_[7] = {-1, -1, -1, -1, -1, -1, -1};  // where each input is, -1 if missing
-  std::string line_;                                   // the output being gathered
+  InputColumns inputs_{};
+  std::string line_;  // the output being gathered
   std::size_t records_ = 0;
   std::size_t failures_ = 0;
+  Outcome outcome_ = Outcome::kRead;
+  std::string problem_;
 };
 
 }  // namespace batch

@@ -1,22 +1,59 @@
 #include "batch/Csv.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace batch {
 namespace {
 
-// The state libcsv is in while a field is under way (its FIELD_BEGUN): with `quoted` set, the
-// quote that opened the field has not been closed.
-constexpr int kFieldBegun = 2;
+// Strict quoting, every line end reported (so that blank lines and CRLF are seen), and a quote
+// left open at the end of the input reported instead of handed over as a field.
+constexpr unsigned char kOptions = CSV_STRICT | CSV_REPALL_NL | CSV_STRICT_FINI;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// No character counts as a blank to trim: a field keeps every byte it has.
+int NoBlanks(unsigned char) {
+  return 0;
+}
+
+char DetectDelimiter(std::string_view line) {
+  constexpr char kCandidates[] = {',', ';', '\t'};
+  std::size_t counts[std::size(kCandidates)] = {};
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    for (std::size_t k = 0; k < std::size(kCandidates) && !quoted; ++k)
+      if (c == kCandidates[k]) ++counts[k];
+  }
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < std::size(kCandidates); ++k)
+    if (counts[k] > counts[best]) best = k;
+  return kCandidates[best];
+}
+
 }  // namespace
 
-CsvReader::CsvReader(RecordHandler handler) : handler_(std::move(handler)) {
-  // Every line end is reported, so that lines can be counted; blank lines become empty records.
-  if (csv_init(&parser_, CSV_REPALL_NL) != 0) throw std::bad_alloc();
+std::string_view FaultText(CsvFault fault) {
+  switch (fault) {
+    case CsvFault::kNone:
+      return "";
+    case CsvFault::kQuoteInUnquotedField:
+      return "a quote inside a field that does not begin with one";
+    case CsvFault::kTextAfterClosingQuote:
+      return "text after a closing quote";
+    case CsvFault::kUnclosedQuote:
+      return "a quote that is never closed";
+  }
+  return "";
+}
+
+CsvReader::CsvReader(RecordHandler handler, std::optional<char> delimiter)
+    : handler_(std::move(handler)), delimiter_(delimiter) {
+  if (csv_init(&parser_, kOptions) != 0) throw std::bad_alloc();
+  csv_set_space_func(&parser_, NoBlanks);
+  if (delimiter_) csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));
 }
 
 CsvReader::~CsvReader() {
@@ -29,56 +66,172 @@ void CsvReader::Feed(std::string_view bytes) {
       bytes.remove_prefix(kByteOrderMark.size());
     atStart_ = false;
   }
-  if (csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRecordEnd, this) != bytes.size())
-    throw std::bad_alloc();  // without strict checking, only a failed allocation stops it
+  if (!delimiter_) {
+    const std::size_t end = bytes.find('\n');
+    firstLine_.append(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1));
+    if (end == std::string_view::npos) return;
+    bytes.remove_prefix(end + 1);
+    delimiter_ = DetectDelimiter(firstLine_);
+    csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));
+    const std::string firstLine = std::move(firstLine_);
+    Parse(firstLine);
+  }
+  Parse(bytes);
 }
 
 void CsvReader::Finish() {
-  const bool unterminated = parser_.pstate == kFieldBegun && parser_.quoted;
-  if (unterminated) {
-    // libcsv hands over the open field as it stands; the record is reported with the fault.
-    csv_fini(&parser_, OnField, nullptr, this);
-    EndRecord(true);
-  } else {
-    csv_fini(&parser_, OnField, OnRecordEnd, this);
+  if (!delimiter_) {
+    delimiter_ = DetectDelimiter(firstLine_);
+    csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));
+    const std::string firstLine = std::move(firstLine_);
+    Parse(firstLine);
   }
+  while (!skipToLineEnd_) {
+    if (csv_fini(&parser_, OnField, OnRecordEnd, this) == 0) return;
+    // A quote left open: the record is faulty, and its later lines are read again.
+    std::string later = inLaterLines_ ? std::move(laterLines_) : std::string();
+    fieldCount_ = fieldsOnFirstLine_;
+    EndRecord(CsvFault::kUnclosedQuote, line_);
+    Reset();
+    if (later.empty()) return;
+    Parse(later);
+  }
+  skipToLineEnd_ = false;
+  Reset();
+}
+
+// The input is given to the parser a line at a time, so that a faulty record's later lines can
+// be read again and the line a record starts on is known without counting inside fields.
+void CsvReader::Parse(std::string_view bytes) {
+  std::string again;  // the lines read again after a fault, then the rest of `bytes`
+  while (!bytes.empty()) {
+    const void* lineEnd = std::memchr(bytes.data(), '\n', bytes.size());
+    const std::size_t length =
+        lineEnd ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - bytes.data()) + 1
+                : bytes.size();
+    const std::string_view line = bytes.substr(0, length);
+    bytes.remove_prefix(length);
+    if (skipToLineEnd_) {
+      if (lineEnd) {
+        skipToLineEnd_ = false;
+        recordLine_ = ++line_;
+      }
+      continue;
+    }
+    if (ParseLine(line)) continue;
+    std::string later = Recover(line);
+    if (later.empty()) continue;
+    later.append(bytes);
+    again = std::move(later);
+    bytes = again;
+  }
+}
+
+bool CsvReader::ParseLine(std::string_view line) {
+  endedAtLineEnd_ = false;
+  const std::size_t recordsBefore = recordsEnded_;
+  const std::size_t parsed =
+      csv_parse(&parser_, line.data(), line.size(), OnField, OnRecordEnd, this);
+  if (parsed != line.size()) {
+    if (csv_error(&parser_) != CSV_EPARSE) throw std::bad_alloc();
+    faultAt_ = parsed;
+    return false;
+  }
+  const bool completeLine = line.back() == '\n';
+  if (recordsEnded_ != recordsBefore) {
+    // A record that ended before the line did (at a lone CR) leaves the next one under way.
+    inLaterLines_ = completeLine && !endedAtLineEnd_;
+  } else if (inLaterLines_) {
+    laterLines_.append(line);
+  } else if (completeLine) {
+    inLaterLines_ = true;  // the record goes on past its first line
+  }
+  if (completeLine) ++line_;
+  return true;
+}
+
+// Hands over the record a fault was found in, with the fields complete on its first line, and
+// gives back the lines after its first, to be read again as records of their own.
+std::string CsvReader::Recover(std::string_view line) {
+  const bool quote = line[faultAt_] == '"';
+  std::string later;
+  if (inLaterLines_) {
+    later = std::move(laterLines_);
+    later.append(line);
+  }
+  const bool completeLine = line.back() == '\n';
+  const std::size_t faultLine = line_;
+  const std::size_t firstLine = recordLine_;
+  fieldCount_ = fieldsOnFirstLine_;
+  EndRecord(quote ? CsvFault::kQuoteInUnquotedField : CsvFault::kTextAfterClosingQuote,
+            faultLine);
+  Reset();
+  if (!later.empty()) {
+    line_ = firstLine + 1;
+  } else if (completeLine) {
+    line_ = faultLine + 1;
+  } else {
+    skipToLineEnd_ = true;
+  }
+  recordLine_ = line_;
+  return later;
+}
+
+// Back to the start of a record, whatever state the parser was left in.
+void CsvReader::Reset() {
+  csv_set_opts(&parser_, kOptions & ~CSV_STRICT_FINI);
+  csv_fini(&parser_, nullptr, nullptr, nullptr);
+  csv_set_opts(&parser_, kOptions);
+  fieldCount_ = 0;
+  fieldsOnFirstLine_ = 0;
+  laterLines_.clear();
+  inLaterLines_ = false;
 }
 
 void CsvReader::OnField(void* data, std::size_t size, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
   if (reader.fieldCount_ == reader.fields_.size()) reader.fields_.emplace_back();
-  std::string& field = reader.fields_[reader.fieldCount_++];
-  field.assign(static_cast<const char*>(data), data ? size : 0);
-  reader.line_ += static_cast<std::size_t>(std::count(field.begin(), field.end(), '\n'));
+  reader.fields_[reader.fieldCount_++].assign(static_cast<const char*>(data), data ? size : 0);
+  if (!reader.inLaterLines_) reader.fieldsOnFirstLine_ = reader.fieldCount_;
 }
 
 void CsvReader::OnRecordEnd(int terminator, void* self) {
   auto& reader = *static_cast<CsvReader*>(self);
-  reader.EndRecord(false);
-  if (terminator == '\n') ++reader.line_;
-  reader.recordLine_ = reader.line_;
+  reader.EndRecord(CsvFault::kNone, 0);
+  ++reader.recordsEnded_;
+  reader.endedAtLineEnd_ = terminator == '\n';
+  reader.recordLine_ = terminator == '\n' ? reader.line_ + 1 : reader.line_;
 }
 
-void CsvReader::EndRecord(bool unterminatedQuote) {
+void CsvReader::EndRecord(CsvFault fault, std::size_t faultLine) {
   // A blank line (or the LF of a CRLF) is no record.
-  const bool blank = fieldCount_ == 0 || (fieldCount_ == 1 && fields_[0].empty());
-  if (!blank) handler_({fields_, fieldCount_, recordLine_, unterminatedQuote});
+  const bool blank =
+      fault == CsvFault::kNone && (fieldCount_ == 0 || (fieldCount_ == 1 && fields_[0].empty()));
+  if (!blank) handler_({fields_, fieldCount_, recordLine_, fault, faultLine});
   fieldCount_ = 0;
+  fieldsOnFirstLine_ = 0;
+  laterLines_.clear();
+  inLaterLines_ = false;
 }
 
-void AppendCsvField(std::string& line, std::string_view field) {
-  const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
-  if (!quote) {
+void AppendCsvField(std::string& line, std::string_view field, char delimiter) {
+  const auto needsQuotes = [&] {
+    if (field.empty()) return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (blank(field.front()) || blank(field.back())) return true;
+    for (const char c : field)
+      if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
+    return false;
+  };
+  if (!needsQuotes()) {
     line.append(field);
     return;
   }
   // libcsv's writer: the field in quotes, every quote inside it doubled.
   const std::size_t at = line.size();
-  line.resize(at + 2 * field.size() + 2);
-  const std::size_t written =
-      csv_write(line.data() + at, line.size() - at, field.data(), field.size());
-  line.resize(at + written);
+  const auto quotes = static_cast<std::size_t>(std::count(field.begin(), field.end(), '"'));
+  line.resize(at + field.size() + quotes + 2);
+  csv_write(line.data() + at, line.size() - at, field.data(), field.size());
 }
 
 }  // namespace batch

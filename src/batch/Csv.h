@@ -1,32 +1,50 @@
 #pragma once
 
-// CSV in and out through libcsv: quoted fields with delimiters, quotes and line breaks inside,
-// CRLF or LF line ends, blank lines skipped.
+// CSV in and out through libcsv in its strict mode: quoted fields with delimiters, quotes and
+// line breaks inside, CRLF or LF line ends, blank lines skipped, every byte of a field kept (no
+// blanks trimmed). A quote where none may stand makes that record faulty, and reading goes on
+// with the next line, so that one stray quote never swallows the records after it.
 
 #include <csv.h>
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace batch {
 
-// One record of the input: its fields, the line it starts on, and whether its last field opened
-// a quote that the input never closed.
+enum class CsvFault {
+  kNone,
+  kQuoteInUnquotedField,   // a,b"c
+  kTextAfterClosingQuote,  // a,"b"c
+  kUnclosedQuote,          // a,"b ... to the end of the input
+};
+
+// What a fault is, in a few words.
+//   FaultText(CsvFault::kTextAfterClosingQuote) == "text after a closing quote"
+std::string_view FaultText(CsvFault fault);
+
+// One record of the input: its fields, the line it starts on, and whether it could be read. A
+// faulty record holds only the fields that were complete on its first line before the fault; the
+// lines after its first are read again as records of their own.
 struct CsvRecord {
   const std::vector<std::string>& fields;
   std::size_t fieldCount;  // the first fieldCount entries of `fields` belong to this record
   std::size_t line;
-  bool unterminatedQuote;
+  CsvFault fault = CsvFault::kNone;
+  std::size_t faultLine = 0;  // where the fault was seen
 };
 
 class CsvReader {
  public:
   using RecordHandler = std::function<void(const CsvRecord&)>;
 
-  explicit CsvReader(RecordHandler handler);
+  // Without a delimiter, the first line decides it: the one of ",", ";" and tab that stands
+  // most often outside quotes there, "," where none does.
+  explicit CsvReader(RecordHandler handler, std::optional<char> delimiter = ',');
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -36,22 +54,40 @@ class CsvReader {
   // The end of the input: hands over a last record that has no line end.
   void Finish();
 
+  // The delimiter in use; before the first line is complete, the one asked for or ",".
+  char Delimiter() const { return delimiter_.value_or(','); }
+
  private:
+  void Parse(std::string_view bytes);
+  bool ParseLine(std::string_view line);
+  std::string Recover(std::string_view line);
+  void Reset();
   static void OnField(void* data, std::size_t size, void* self);
   static void OnRecordEnd(int terminator, void* self);
-  void EndRecord(bool unterminatedQuote);
+  void EndRecord(CsvFault fault, std::size_t faultLine);
 
   csv_parser parser_;
   RecordHandler handler_;
+  std::optional<char> delimiter_;
+  std::string firstLine_;  // the first line while the delimiter is still to be decided
   std::vector<std::string> fields_;  // reused from record to record
   std::size_t fieldCount_ = 0;
-  std::size_t line_ = 1;        // the line the parser has reached
-  std::size_t recordLine_ = 1;  // the line the current record started on
-  bool atStart_ = true;         // nothing of the input seen yet: a byte order mark may come
+  std::size_t fieldsOnFirstLine_ = 0;  // fields complete before the record's first line ended
+  std::size_t line_ = 1;               // the line the parser has reached
+  std::size_t recordLine_ = 1;         // the line the current record started on
+  std::string laterLines_;  // the current record's lines after its first, to read them again
+  bool inLaterLines_ = false;     // the current record went on past its first line
+  std::size_t recordsEnded_ = 0;
+  std::size_t faultAt_ = 0;      // where in the line given to the parser it found a fault
+  bool endedAtLineEnd_ = false;  // the last line given to the parser ended its record
+  bool skipToLineEnd_ = false;   // the rest of a faulty line is still to come
+  bool atStart_ = true;          // nothing of the input seen yet: a byte order mark may come
 };
 
-// Appends a field to a CSV line, quoted only where it holds a delimiter, quote or line break, or
-// begins or ends with a space.
-void AppendCsvField(std::string& line, std::string_view field);
+// Appends a field to a CSV line, quoted where it holds the delimiter, a quote, a CR or LF, or
+// begins or ends with a blank (space or tab), so that any CSV reader gets it back unchanged.
+//   AppendCsvField(line = "", "a b", ',') gives a b      AppendCsvField(.., " a", ',') gives " a"
+//   AppendCsvField(line = "", "1,5", ';') gives 1,5      AppendCsvField(.., "x\"", ',') gives "x"""
+void AppendCsvField(std::string& line, std::string_view field, char delimiter = ',');
 
 }  // namespace batch

@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "batch/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ struct Output {
   std::string csv;
   std::string errors;
   std::size_t failures;
+  batch::Outcome outcome;
 };
 
 // Runs the payroll over one CSV text, catching what it writes.
@@ -28,14 +30,15 @@ Output RunPayroll(const std::string& csv, batch::Options options = {}) {
   std::FILE* out = open_memstream(&outData, &outSize);
   std::FILE* err = open_memstream(&errData, &errSize);
   std::size_t failures;
+  batch::Outcome outcome;
   {
     batch::Payroll payroll(options, out, err);
-    payroll.RunText(csv, "pay.csv");
+    outcome = payroll.RunText(csv, "pay.csv");
     failures = payroll.Failures();
   }
   std::fclose(out);
   std::fclose(err);
-  Output result{{outData, outSize}, {errData, errSize}, failures};
+  Output result{{outData, outSize}, {errData, errSize}, failures, outcome};
   std::free(outData);
   std::free(errData);
   return result;
@@ -46,6 +49,14 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+batch::Options With(batch::FigureForm output, bool windowInput, amount::NumberSymbols symbols) {
+  batch::Options options;
+  options.output = output;
+  options.windowInput = windowInput;
+  options.symbols = std::move(symbols);
+  return options;
 }
 
 struct FormCase {
@@ -63,14 +74,14 @@ class BatchFormTest : public testing::TestWithParam<FormCase> {};
 TEST_P(BatchFormTest, ReadsAndWritesEachForm) {
   const FormCase& c = GetParam();
   const Output output = RunPayroll("MonthlySalary\n" + c.salary + "\n", c.options);
-  ASSERT_EQ(Lines(output.csv).size(), 2u);
+  ASSERT_EQ(Lines(output.csv).size(), 2u) << output.csv;
   EXPECT_EQ(Lines(output.csv)[1], c.salary + "," + c.figures);
 }
 
 const batch::Options kMachine{};
-const batch::Options kExactOut{batch::FigureForm::kExact, false, {"", ".", 2}};
-const batch::Options kEnglishWindow{batch::FigureForm::kWindow, true, kEnglish};
-const batch::Options kGermanWindow{batch::FigureForm::kWindow, true, kGerman};
+const batch::Options kExactOut = With(batch::FigureForm::kExact, false, kNoGrouping);
+const batch::Options kEnglishWindow = With(batch::FigureForm::kWindow, true, kEnglish);
+const batch::Options kGermanWindow = With(batch::FigureForm::kWindow, true, kGerman);
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, BatchFormTest,
@@ -87,9 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "1.2E21,3.59999999999999E20,2.99999999999999E19,8.40000000000001E20,"
                  "7.00000000000001E19,"},
         FormCase{"MachineRefusesGrouping", "\"1,000\"", kMachine,
-                 ",,,,,\"MonthlySalary: \"\"1,000\"\" is not an amount\""},
-        FormCase{"MachineRefusesTheGermanDecimal", "\"12,5\"", kMachine,
-                 ",,,,,\"MonthlySalary: \"\"12,5\"\" is not an amount\""},
+                 ",,,,,\"MonthlySalary: \"\"1,000\"\" is not an amount: \"\",\"\" stands where "
+                 "amounts in machine form have only digits and one \"\".\"\" (see --locale)\""},
         FormCase{"ExactIsTheShortestRoundTrip", "200000.25", kExactOut,
                  "2400003,245000.52499999997,20416.710416666665,2155002.475,179583.53958333333,"},
         FormCase{"EnglishWindowTexts", "\"-1,000\"", kEnglishWindow,
@@ -97,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"GermanWindowTexts", "\"1.234.567,5\"", kGermanWindow,
                  "14.814.810,\"3.769.443,00\",\"314.120,25\",\"11.045.367,00\",\"920.447,25\","},
         FormCase{"GermanRefusesTwoDecimals", "\"12,5,6\"", kGermanWindow,
-                 ",,,,,\"MonthlySalary: \"\"12,5,6\"\" is not an amount\""}),
+                 ",,,,,\"MonthlySalary: \"\"12,5,6\"\" is not an amount: it holds other "
+                 "characters than an amount's\""}),
     [](const testing::TestParamInfo<FormCase>& info) { return info.param.name; });
 
 // For a table of records, --exact gives Calculate's doubles to the bit and --locale the window's
@@ -147,7 +158,9 @@ TEST(BatchFigures, AreTheCoresToTheBitAndTheWindowsTexts) {
   }
 }
 
-TEST(BatchInput, RealCsvPassesThroughAndEveryRecordGetsItsRow) {
+// Every record keeps its own row, in place: faulty quoting, missing cells, amounts that are
+// none and overflows become error rows, and no record swallows the ones after it.
+TEST(BatchInput, EveryRecordGetsItsOwnRowInPlace) {
   const std::string csv =
       "\xEF\xBB\xBF"
       "Id,Name,monthlysalary,GRATUITY\r\n"
@@ -157,7 +170,11 @@ TEST(BatchInput, RealCsvPassesThroughAndEveryRecordGetsItsRow) {
       "3,Bad,12x,0\r\n"
       "4,Big,1.7e308,1.7e308\r\n"
       "5,Long,1,2,3\r\n"
-      "6,\"Open,7\n";
+      "6,\"Ali\" Khan,150000,\r\n"
+      "7,Ali \"AK\" Khan,150000,\r\n"
+      "8,Fine,2000,\r\n"
+      "9,\"Open,7\n"
+      "10,After,3000,\n";
   const Output output = RunPayroll(csv);
   const std::string header =
       "Id,Name,monthlysalary,GRATUITY,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
@@ -166,25 +183,94 @@ TEST(BatchInput, RealCsvPassesThroughAndEveryRecordGetsItsRow) {
             header +
                 "\n"
                 "1,\"Doe, \"\"JJ\"\"\r\nSecond line\",1000,,12000,0.00,0.00,12000.00,1000.00,\n"
-                "2,Short,,,0,0.00,0.00,0.00,0.00,\n"
-                "3,Bad,12x,0,,,,,,\"MonthlySalary: \"\"12x\"\" is not an amount\"\n"
+                "2,Short,,,,,,,,2 fields where the header has 4: there is no cell for "
+                "MonthlySalary\n"
+                "3,Bad,12x,0,,,,,,\"MonthlySalary: \"\"12x\"\" is not an amount: it holds other "
+                "characters than an amount's\"\n"
                 "4,Big,1.7e308,1.7e308,,,,,,the total taxable income is too large: "
                 "Floating point overflow\n"
                 "5,Long,1,2,,,,,,5 fields where the header has 4; the extra fields are left out\n"
-                "6,\"Open,7\n\",,,,,,,,a quote opened on line 9 is never closed; the record runs "
-                "to the end of the input\n");
-  EXPECT_EQ(output.failures, 4u);
-  EXPECT_EQ(output.errors,
-            "pay.csv:6: MonthlySalary: \"12x\" is not an amount\n"
-            "pay.csv:7: the total taxable income is too large: Floating point overflow\n"
-            "pay.csv:8: 5 fields where the header has 4; the extra fields are left out\n"
-            "pay.csv:9: a quote opened on line 9 is never closed; the record runs to the end "
-            "of the input\n");
+                "6,,,,,,,,,text after a closing quote on line 9: the row keeps the cells before "
+                "it\n"
+                "7,,,,,,,,,a quote inside a field that does not begin with one on line 10: the "
+                "row keeps the cells before it\n"
+                "8,Fine,2000,,24000,0.00,0.00,24000.00,2000.00,\n"
+                "9,,,,,,,,,\"a quote that is never closed in this record: its row keeps the cells "
+                "before it, and its lines after line 12 are read again as records of their own\"\n"
+                "10,After,3000,,36000,0.00,0.00,36000.00,3000.00,\n");
+  EXPECT_EQ(output.failures, 7u);
+  EXPECT_EQ(output.outcome, batch::Outcome::kRead);
+  EXPECT_EQ(Lines(output.errors).size(), 7u);
+  EXPECT_EQ(Lines(output.errors)[0],
+            "pay.csv:5: 2 fields where the header has 4: there is no cell for MonthlySalary");
 }
 
-TEST(BatchInput, MissingColumnsCountZero) {
-  const Output output = RunPayroll("Name\nAmina\n");
-  EXPECT_EQ(Lines(output.csv)[1], "Amina,0,0.00,0.00,0.00,0.00,");
+TEST(BatchInput, ARowMissingOnlyPassThroughCellsIsComputed) {
+  const Output output = RunPayroll("MonthlySalary,Name,Department\n1000,Amina\n");
+  EXPECT_EQ(Lines(output.csv)[1], "1000,Amina,,12000,0.00,0.00,12000.00,1000.00,");
+}
+
+TEST(BatchInput, AHeaderItCannotUseWritesNothing) {
+  for (const std::string csv : {"Name\nAmina\n", "1,Amina,150000\n2,Bilal,1000\n",
+                                "MonthlySalary,monthly_salary\n1,2\n", "Id,\"Name\" x,Eid\n1,a,2\n",
+                                ""}) {
+    SCOPED_TRACE(csv);
+    const Output output = RunPayroll(csv);
+    EXPECT_EQ(output.outcome, batch::Outcome::kRefused);
+    EXPECT_EQ(output.csv, "");
+  }
+}
+
+TEST(BatchInput, SeparatorsComeFromTheHeaderLineAndStayInTheOutput) {
+  const Output semicolons = RunPayroll("Id;Monthly Salary;Note\n7;150000;\"a;b\"\n");
+  EXPECT_EQ(Lines(semicolons.csv)[1], "7;150000;\"a;b\";1800000;140000.00;11666.67;1660000.00;138333.33;");
+  const Output tabs = RunPayroll("Id\tMonthly Salary\tNote\n7\t150000\ta,b\n");
+  EXPECT_EQ(Lines(tabs.csv)[1], "7\t150000\ta,b\t1800000\t140000.00\t11666.67\t1660000.00\t138333.33\t");
+  batch::Options commas;
+  commas.delimiter = ',';  // asked for: the header's semicolons are no separators then
+  EXPECT_EQ(RunPayroll("Id;MonthlySalary\n7;1\n", commas).outcome, batch::Outcome::kRefused);
+}
+
+// A UTF-16 export reads as its UTF-8 text would, however its bytes arrive.
+TEST(BatchInput, Utf16InEitherByteOrderReadsAsItsUtf8) {
+  const std::string utf8 = "Name\tMonthly Salary\r\nAyşe \xF0\x9F\x98\x80\t150000\r\n";
+  const std::string expected = RunPayroll(utf8).csv;
+  ASSERT_EQ(Lines(expected).size(), 2u);
+  // "Name\t..." as UTF-16: U+1F600 is the surrogate pair D83D DE00, ş is U+015F.
+  std::u16string text = u"Name\tMonthly Salary\r\nAy\u015Fe \U0001F600\t150000\r\n";
+  for (const bool little : {true, false}) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+      const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+      bytes += little ? std::string{low, high} : std::string{high, low};
+    }
+    EXPECT_EQ(RunPayroll(bytes).csv, expected);
+    batch::Utf16Decoder decoder;  // byte by byte, so that units and pairs are split
+    std::string decoded;
+    for (const char byte : bytes) decoded += decoder.Decode(std::string_view(&byte, 1));
+    decoded += decoder.Finish();
+    EXPECT_EQ(decoded, utf8);
+  }
+  batch::Utf16Decoder lone;
+  std::string decoded(lone.Decode(std::string("\xFF\xFE\x3D\xD8" "A\0", 6)));
+  decoded += lone.Finish();
+  EXPECT_EQ(decoded, "\xEF\xBF\xBD" "A");  // a high surrogate without its low one
+}
+
+TEST(BatchExplain, TheWorkingColumnIsTheWindowsAnnualTaxWorkingOnOneLine) {
+  batch::Options options;
+  options.explain = true;
+  const Output output = RunPayroll("Gratuity\n2212000\nx\n", options);
+  const std::vector<std::string> lines = Lines(output.csv);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Gratuity,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
+                      "Error,Working");
+  EXPECT_EQ(lines[1],
+            "2212000,2212000,212100.00,17675.00,1999900.00,166658.33,,"
+            "\"Band 5: over 1800000 up to 2500000 at 17.5 %; 140000 + 17.5 % × 412000 = 212100.00; "
+            "Marginal rate 17.5 %, average 9.59 %; 288000 more reaches the 20 % band; 1000 more "
+            "income adds 175.00 of tax; Rounded to the rupee: 212100\"");
+  EXPECT_TRUE(lines[2].starts_with("x,,,,,,\"Gratuity:") && lines[2].ends_with("\",")) << lines[2];  // an error row, empty working
 }
 
 }  // namespace

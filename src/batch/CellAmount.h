@@ -1,0 +1,40 @@
+#pragma once
+
+// Reading the amount in one cell of an input column, strictly: a payroll file is not watched as
+// it is typed, so whatever is not plainly an amount is refused with the reason, never read as 0.
+// The form is the window's (spaces, sign, digits, decimal character, exponent), with these
+// differences: the mantissa needs a digit, an exponent needs digits, and a grouping character
+// may stand only between groups of three digits of the integer part. The value is then the one
+// the window reads from the same text.
+//   ReadCellAmount("1,234.5", {",", ".", 2}).value == 1234.5
+//   ReadCellAmount("1,5", {",", ".", 2}).error ==
+//     "\"1,5\" is not an amount: the grouping character \",\" stands where no group of three
+//     digits ends"
+//   ReadCellAmount("1e", {"", ".", 2}).error == "\"1e\" is not an amount: the exponent has no
+//     digits"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "amount/Amount.h"
+
+namespace batch {
+
+// A cell longer than this is no amount; its text is not echoed whole.
+inline constexpr std::size_t kLongestAmountCell = 4096;
+
+struct CellAmount {
+  double value = 0;
+  std::string error;  // empty where the cell was read
+};
+
+// An empty cell reads 0.
+CellAmount ReadCellAmount(std::string_view cell, const amount::NumberSymbols& symbols);
+
+// A cell's text for a message: its start only where it is long, bytes that are not UTF-8 as \xNN,
+// and control characters escaped, in double quotes.
+//   QuoteCell("12\xA0" "000") == "\"12\\xA0000\""
+std::string QuoteCell(std::string_view cell);
+
+}  // namespace batch

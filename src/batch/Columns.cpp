@@ -1,0 +1,124 @@
+#include "batch/Columns.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "batch/CellAmount.h"
+#include "field/FieldFormats.h"
+#include "form/CalculatorForm.h"
+
+namespace batch {
+namespace {
+
+tax::Figure Input(std::size_t k) {
+  return static_cast<tax::Figure>(k);
+}
+
+// The edit distance between two short names (insertions, deletions, substitutions).
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The input a header cell names, or -1.
+int InputNamed(std::string_view cell) {
+  const std::string name = NormalizedName(cell);
+  for (std::size_t k = 0; k < kInputCount; ++k)
+    if (name == NormalizedName(ColumnName(Input(k))) ||
+        name == NormalizedName(field::Caption(Input(k))))
+      return static_cast<int>(k);
+  return -1;
+}
+
+// The input a header cell nearly names: within two edits of a name, or holding one whole.
+int InputNearlyNamed(std::string_view cell) {
+  const std::string name = NormalizedName(cell);
+  if (name.size() < 3) return -1;
+  for (std::size_t k = 0; k < kInputCount; ++k)
+    for (const std::string_view known : {ColumnName(Input(k)), std::string_view(field::Caption(Input(k)))}) {
+      const std::string target = NormalizedName(known);
+      if (EditDistance(name, target) <= 2 || name.find(target) != std::string::npos)
+        return static_cast<int>(k);
+    }
+  return -1;
+}
+
+std::string NamesLookedFor() {
+  std::string names;
+  for (std::size_t k = 0; k < kInputCount; ++k) {
+    const std::string_view column = ColumnName(Input(k));
+    const std::string_view caption = field::Caption(Input(k));
+    names += fmt::format("{}{}", k == 0 ? "" : ", ", column);
+    if (NormalizedName(column) != NormalizedName(caption)) names += fmt::format(" or \"{}\"", caption);
+  }
+  return names;
+}
+
+bool LooksLikeAmount(std::string_view cell) {
+  return !cell.empty() && std::all_of(cell.begin(), cell.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == ',' || c == '-' || c == ' ';
+  });
+}
+
+std::string NoInputRefusal(const std::vector<std::string>& header, std::size_t count) {
+  std::string message =
+      "its first line names no input column. The inputs are found by these names, whatever "
+      "the letter case, spaces, \"_\", \"-\" and \"/\": " +
+      NamesLookedFor() + ".";
+  for (std::size_t i = 0; i < count; ++i)
+    if (const int k = InputNearlyNamed(header[i]); k >= 0)
+      message += fmt::format(" Column {}, {}, is close to {}.", i + 1, QuoteCell(header[i]),
+                             ColumnName(Input(static_cast<std::size_t>(k))));
+  if (std::any_of(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(count),
+                  LooksLikeAmount))
+    message += " The first line holds numbers: does the file lack its header line?";
+  return message;
+}
+
+}  // namespace
+
+std::string_view ColumnName(tax::Figure figure) {
+  return std::string_view(form::FieldName(figure)).substr(1);
+}
+
+std::string NormalizedName(std::string_view name) {
+  std::string normalized;
+  for (const char c : name) {
+    if (c == ' ' || c == '_' || c == '-' || c == '/') continue;
+    normalized += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return normalized;
+}
+
+InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_t count) {
+  InputColumns found;
+  found.column.fill(-1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const int k = InputNamed(header[i]);
+    if (k < 0) continue;
+    int& column = found.column[static_cast<std::size_t>(k)];
+    if (column >= 0) {
+      found.refusal = fmt::format(
+          "columns {} ({}) and {} ({}) both name the input {}; keep one of them", column + 1,
+          QuoteCell(header[static_cast<std::size_t>(column)]), i + 1, QuoteCell(header[i]),
+          ColumnName(Input(static_cast<std::size_t>(k))));
+      return found;
+    }
+    column = static_cast<int>(i);
+  }
+  if (std::all_of(found.column.begin(), found.column.end(), [](int c) { return c < 0; }))
+    found.refusal = NoInputRefusal(header, count);
+  return found;
+}
+
+}  // namespace batch

@@ -1,0 +1,39 @@
+#pragma once
+
+// Finding the seven input columns of a payroll by name. A header cell names an input by its
+// field name (MonthlySalary, OverTime, ...) or by its caption in the window (Monthly Salary,
+// Eid/Christmas Bonus, ...), whatever the letter case and whatever spaces, "_", "-" and "/" it
+// has: "monthly_salary", "Leave Encashment " and "OVER-TIME" all count.
+//   FindInputColumns({"Id", "Over Time", "MonthlySalary"}).column ==
+//     {2, -1, -1, -1, 1, -1, -1}
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tax/SalaryFigures.h"
+
+namespace batch {
+
+inline constexpr std::size_t kInputCount = 7;
+
+// The column name of a figure in a payroll: its field name without the "e".
+//   ColumnName(tax::Figure::OverTime) == "OverTime"
+std::string_view ColumnName(tax::Figure figure);
+
+// A name as it is compared: ASCII letters in lower case, without spaces, "_", "-" and "/".
+//   NormalizedName(" Eid/Christmas_Bonus ") == "eidchristmasbonus"
+std::string NormalizedName(std::string_view name);
+
+struct InputColumns {
+  std::array<int, kInputCount> column;  // where each input stands, -1 where it is missing
+  std::string refusal;  // why the header cannot be used; empty where it can
+};
+
+InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_t count);
+inline InputColumns FindInputColumns(const std::vector<std::string>& header) {
+  return FindInputColumns(header, header.size());
+}
+
+}  // namespace batch

@@ -1,0 +1,142 @@
+#include "batch/CommandLine.h"
+
+#include <string_view>
+
+namespace batch {
+namespace {
+
+// A delimiter by name or as itself: one character that cannot be part of an amount or a quote.
+std::optional<char> DelimiterNamed(std::string_view name) {
+  if (name == "tab" || name == "\\t") return '\t';
+  if (name.size() != 1) return std::nullopt;
+  const char c = name[0];
+  const bool amountOrQuote = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                             (c >= 'a' && c <= 'z') || c == '.' || c == '+' || c == '-' ||
+                             c == '"' || c == '\r' || c == '\n' || c == ' ';
+  if (amountOrQuote || static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  return c;
+}
+
+Command UsageError(std::string error) {
+  Command command;
+  command.action = Command::Action::kUsageError;
+  command.error = std::move(error);
+  return command;
+}
+
+}  // namespace
+
+Command ParseCommandLine(const std::vector<std::string>& arguments) {
+  Command command;
+  bool optionsEnd = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    // An option's value, given after "=" or as the next argument.
+    auto value = [&](std::string_view option, std::string& into) {
+      if (argument.size() > option.size() && argument[option.size()] == '=') {
+        into = argument.substr(option.size() + 1);
+        return true;
+      }
+      if (argument != option || i + 1 >= arguments.size()) return false;
+      into = arguments[++i];
+      return true;
+    };
+    std::string given;
+    if (optionsEnd || argument == "-" || argument.empty() || argument[0] != '-') {
+      command.files.push_back(argument);
+    } else if (argument == "--") {
+      optionsEnd = true;
+    } else if (argument == "--help" || argument == "-h") {
+      command.action = Command::Action::kHelp;
+      return command;
+    } else if (argument == "--version") {
+      command.action = Command::Action::kVersion;
+      return command;
+    } else if (argument == "--exact") {
+      command.options.output = FigureForm::kExact;
+    } else if (argument == "--explain") {
+      command.options.explain = true;
+    } else if (argument == "--locale") {
+      command.locale = true;
+    } else if (argument.starts_with("--delimiter")) {
+      if (!value("--delimiter", given)) return UsageError("--delimiter needs a character");
+      command.options.delimiter = DelimiterNamed(given);
+      if (!command.options.delimiter)
+        return UsageError("--delimiter takes one character such as ';' or ',', or 'tab'; not '" +
+                          given + "'");
+    } else if (argument == "-o" || argument.starts_with("--output")) {
+      if (!value(argument == "-o" ? "-o" : "--output", given) || given.empty())
+        return UsageError(argument + " needs a file name ('-' for standard output)");
+      command.output = given;
+    } else {
+      return UsageError("unknown option " + argument);
+    }
+  }
+  if (command.locale) {
+    command.options.windowInput = true;
+    if (command.options.output == FigureForm::kMachine)
+      command.options.output = FigureForm::kWindow;
+  }
+  if (command.files.empty()) command.files.push_back("-");
+  return command;
+}
+
+const char* HelpText() {
+  return R"(Usage: nvcalc-batch [OPTION]... [FILE]...
+Computes the Pakistan salary income tax of 2013-14 for every row of CSV payroll files, with
+exactly the figures of the NV-ITCalculator window, and writes the rows out again as CSV with
+the figures appended. With no FILE, or where FILE is -, reads standard input.
+
+The first line of each file is its header. The inputs are found by column name, whatever the
+letter case, spaces, "_", "-" and "/": by field name (MonthlySalary, Eid, Performance, Leave,
+OverTime, Other, Gratuity) or by the window's caption ("Monthly Salary", "Eid/Christmas
+Bonus", "Performance Bonus", "Leave Encashment", "Overtime", "Other", "Gratuity"). A header
+that names no input, or one input twice, is refused. A missing input column or an empty cell
+counts 0. Every other column passes through unchanged, in place. The columns TotalTaxable,
+AnnualTax, MonthlyTax, AnnualIncome, NetMonthlySalary and Error are appended.
+
+Cells are separated by ',', ';' or tabs, whichever the header line has most of, and the output
+is separated the same way. A file in UTF-16 with a byte order mark ("Unicode text") is read
+and written out in UTF-8; any other file is read byte for byte, and an input cell that is not
+UTF-8 is refused. Every later file must have the same header as the first.
+
+Options:
+  --locale         read amounts with the grouping and decimal characters of the locale
+                   (LC_NUMERIC, LC_MONETARY, LANG), grouping only between groups of three
+                   digits, and write the figures exactly as the window shows them, in the
+                   locale's character set
+  --exact          write each figure as the shortest decimal that reads back to the same double
+  --explain        append a Working column: how the annual tax was worked out
+  --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
+                   line suggests
+  -o, --output FILE
+                   write to FILE, which is replaced only once the whole run has succeeded;
+                   '-' is standard output (the default)
+  -h, --help       show this help and exit
+  --version        show the version and exit
+
+Without --locale, amounts are read in machine form (an optional sign, digits with at least one
+before or after the "." decimal, an optional exponent with digits, no grouping) and the figures
+are written rounded as the window shows them, with "." decimal, no grouping and "-" for
+negatives.
+
+A row that cannot be read (a stray quote, a missing cell, an amount that is not one), or whose
+figures overflow, keeps its place with empty figures and the reason in its Error column; the
+same reason goes to standard error with the line number. Reading goes on with the next line.
+Exit status: 0 if every row was computed, 1 if some row was not, 2 for a usage error, an input
+that cannot be read or is refused, or output that cannot be written; after status 2, a FILE
+given with -o is left as it was.
+
+Example:
+  $ cat payroll.csv
+  Id,Name,MonthlySalary,Eid
+  7,Amina,150000,100000
+  8,Bilal,30000,
+  $ nvcalc-batch payroll.csv
+  Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error
+  7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,
+  8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
+)";
+}
+
+}  // namespace batch

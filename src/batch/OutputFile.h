@@ -1,0 +1,35 @@
+#pragma once
+
+// Where the rows go, written so that a failure is never taken for success: every write is
+// checked, and a file is first written beside its place under a temporary name and renamed
+// over it only once the whole run has succeeded. A run that fails leaves neither the file nor
+// the temporary one behind. "-" is standard output; a device or a pipe is written to directly.
+
+#include <cstdio>
+#include <string>
+
+namespace batch {
+
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path) : path_(std::move(path)) {}
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens the stream to write to; false with the reason where it cannot be.
+  bool Open(std::string& error);
+  std::FILE* Stream() const { return stream_; }
+  // Flushes and closes the stream, checking each step, and puts the file in its place.
+  bool Commit(std::string& error);
+
+  // The name to give in messages.
+  std::string Name() const { return path_ == "-" ? "standard output" : path_; }
+
+ private:
+  std::string path_;
+  std::string temporary_;  // empty where the stream writes to its place directly
+  std::FILE* stream_ = nullptr;
+};
+
+}  // namespace batch

@@ -1,0 +1,104 @@
+#include "batch/Utf16.h"
+
+namespace batch {
+namespace {
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+std::string_view Utf16Decoder::Decode(std::string_view bytes) {
+  if (order_ == Order::kNone) return bytes;
+  if (order_ == Order::kUndecided) {
+    held_.append(bytes);
+    if (held_.size() < 2) return {};
+    if (held_.starts_with("\xFF\xFE")) {
+      order_ = Order::kLittleEndian;
+    } else if (held_.starts_with("\xFE\xFF")) {
+      order_ = Order::kBigEndian;
+    } else {
+      order_ = Order::kNone;
+      decoded_ = std::move(held_);
+      held_.clear();
+      return decoded_;
+    }
+    bytes = std::string_view(held_).substr(2);
+    std::string start(bytes);
+    held_.clear();
+    decoded_.clear();
+    DecodeUnits(start);
+    return decoded_;
+  }
+  decoded_.clear();
+  DecodeUnits(bytes);
+  return decoded_;
+}
+
+std::string_view Utf16Decoder::Finish() {
+  decoded_.clear();
+  if (order_ == Order::kUndecided) {
+    order_ = Order::kNone;
+    decoded_ = std::move(held_);
+  } else if (IsUtf16() && (!held_.empty() || highSurrogate_)) {
+    AppendCodePoint(kReplacement);
+  }
+  held_.clear();
+  highSurrogate_.reset();
+  return decoded_;
+}
+
+void Utf16Decoder::DecodeUnits(std::string_view bytes) {
+  std::size_t i = 0;
+  if (!held_.empty() && !bytes.empty()) {  // the half unit left from the last piece
+    held_ += bytes[0];
+    i = 1;
+  }
+  auto decodeUnit = [this](unsigned char first, unsigned char second) {
+    const auto unit = static_cast<std::uint16_t>(order_ == Order::kLittleEndian
+                                                     ? first | (second << 8)
+                                                     : (first << 8) | second);
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      if (highSurrogate_) AppendCodePoint(kReplacement);
+      highSurrogate_ = unit;
+    } else if (unit >= 0xDC00 && unit < 0xE000) {
+      if (highSurrogate_)
+        AppendCodePoint(0x10000 + ((*highSurrogate_ - 0xD800u) << 10) + (unit - 0xDC00u));
+      else
+        AppendCodePoint(kReplacement);
+      highSurrogate_.reset();
+    } else {
+      if (highSurrogate_) AppendCodePoint(kReplacement);
+      highSurrogate_.reset();
+      AppendCodePoint(unit);
+    }
+  };
+  if (held_.size() == 2) {
+    decodeUnit(static_cast<unsigned char>(held_[0]), static_cast<unsigned char>(held_[1]));
+    held_.clear();
+  }
+  decoded_.reserve(decoded_.size() + bytes.size());
+  for (; i + 1 < bytes.size(); i += 2)
+    decodeUnit(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
+  if (i < bytes.size()) held_.assign(1, bytes[i]);
+}
+
+void Utf16Decoder::AppendCodePoint(std::uint32_t code) {
+  auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
+  if (code < 0x80) {
+    decoded_ += byte(code);
+  } else if (code < 0x800) {
+    decoded_ += byte(0xC0 | (code >> 6));
+    decoded_ += byte(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    decoded_ += byte(0xE0 | (code >> 12));
+    decoded_ += byte(0x80 | ((code >> 6) & 0x3F));
+    decoded_ += byte(0x80 | (code & 0x3F));
+  } else {
+    decoded_ += byte(0xF0 | (code >> 18));
+    decoded_ += byte(0x80 | ((code >> 12) & 0x3F));
+    decoded_ += byte(0x80 | ((code >> 6) & 0x3F));
+    decoded_ += byte(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace batch

@@ -1,0 +1,138 @@
+// Reading a payroll strictly: the amounts in input cells, and the input columns in a header.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Symbols.h"
+#include "batch/CellAmount.h"
+#include "batch/Columns.h"
+
+namespace {
+
+struct CellCase {
+  std::string name;
+  std::string cell;
+  amount::NumberSymbols symbols;
+  double value;       // where it is read
+  std::string error;  // where it is not: the start of the reason after the quoted cell
+};
+void PrintTo(const CellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CellAmountTest : public testing::TestWithParam<CellCase> {};
+
+TEST_P(CellAmountTest, ReadsOnlyWhatIsPlainlyAnAmount) {
+  const CellCase& c = GetParam();
+  const batch::CellAmount read = batch::ReadCellAmount(c.cell, c.symbols);
+  if (c.error.empty()) {
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.value, c.value);
+    // the value is the window's for the same text
+    EXPECT_EQ(read.value, amount::ReadAmount(c.cell, c.symbols));
+  } else {
+    EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
+  }
+}
+
+const std::string kGroupingOutOfPlace = "stands where no group of three digits ends";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CellAmountTest,
+    testing::Values(
+        CellCase{"EmptyIsZero", "", kNoGrouping, 0, ""},
+        CellCase{"Plain", "150000", kNoGrouping, 150000, ""},
+        CellCase{"SignDecimalsAndBlanks", " -1234.5 ", kNoGrouping, -1234.5, ""},
+        CellCase{"DigitsOnOneSideOfThePoint", "5.", kNoGrouping, 5, ""},
+        CellCase{"LeadingPoint", ".25", kNoGrouping, 0.25, ""},
+        CellCase{"Exponent", "1.5E+4", kNoGrouping, 15000, ""},
+        CellCase{"LonePointHasNoDigit", ".", kNoGrouping, 0, "is not an amount: it has no digit"},
+        CellCase{"LoneSign", "-", kNoGrouping, 0, "it has no digit"},
+        CellCase{"ExponentWithoutDigits", "1e", kNoGrouping, 0, "the exponent has no digits"},
+        CellCase{"ExponentSignWithoutDigits", "1e-", kNoGrouping, 0, "the exponent has no digits"},
+        CellCase{"MachineFormHasNoGrouping", "1,000", kNoGrouping, 0, "(see --locale)"},
+        CellCase{"Letters", "12x", kNoGrouping, 0, "other characters"},
+        CellCase{"BeyondTheRange", "1e400", kNoGrouping, 0, "beyond the range"},
+        CellCase{"EnglishGrouped", "1,234,567.25", kEnglish, 1234567.25, ""},
+        CellCase{"EnglishUngrouped", "1234567.25", kEnglish, 1234567.25, ""},
+        CellCase{"EnglishCommaDecimal", "1,5", kEnglish, 0, kGroupingOutOfPlace},
+        CellCase{"EnglishGermanNumber", "1.234,56", kEnglish, 0, kGroupingOutOfPlace},
+        CellCase{"EnglishGroupOfFour", "1,2345", kEnglish, 0, kGroupingOutOfPlace},
+        CellCase{"EnglishFirstGroupOfFour", "1234,567", kEnglish, 0, kGroupingOutOfPlace},
+        CellCase{"EnglishLeadingGrouping", ",123", kEnglish, 0, kGroupingOutOfPlace},
+        CellCase{"EnglishTrailingGrouping", "123,", kEnglish, 0, kGroupingOutOfPlace},
+        CellCase{"GermanGrouped", "1.234.567,5", kGerman, 1234567.5, ""},
+        CellCase{"GermanEnglishDecimal", "150000.50", kGerman, 0, kGroupingOutOfPlace},
+        CellCase{"GermanGroupingAfterDecimal", "1,234.5", kGerman, 0, kGroupingOutOfPlace},
+        CellCase{"NarrowSpaceGroups", "1\u202f234,5", kNarrowSpace, 1234.5, ""},
+        CellCase{"NarrowSpaceMisplaced", "12\u202f34", kNarrowSpace, 0, kGroupingOutOfPlace},
+        CellCase{"Latin1Byte", "15\xA0" "000", kNoGrouping, 0,
+                 "\"15\\xA0000\" is not UTF-8 text (the byte 0xA0 at byte 3)"},
+        CellCase{"TooLong", std::string(5000, '1'), kNoGrouping, 0,
+                 "a cell of 5000 bytes, beginning \"1111111111111111111111111111111111111111...\""
+                 ", is longer than the 4096 bytes"}),
+    [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
+
+TEST(QuoteCell, ShowsTheStartOfACellWithItsOddBytesEscaped) {
+  EXPECT_EQ(batch::QuoteCell("12\xA0" "000"), "\"12\\xA0000\"");
+  EXPECT_EQ(batch::QuoteCell("a\rb"), "\"a\\x0Db\"");
+  EXPECT_EQ(batch::QuoteCell(std::string(41, 'x')), "\"" + std::string(40, 'x') + "...\"");
+  EXPECT_EQ(batch::QuoteCell("\u20ac1"), "\"\u20ac1\"");  // a character, not a byte, counts
+}
+
+struct HeaderCase {
+  std::string name;
+  std::vector<std::string> header;
+  std::array<int, batch::kInputCount> columns;  // where the table has none, a refusal
+  std::string refusal;                           // a part of it
+};
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HeaderTest : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderTest, FindsInputsByNameOrCaption) {
+  const HeaderCase& c = GetParam();
+  const batch::InputColumns found = batch::FindInputColumns(c.header);
+  if (c.refusal.empty()) {
+    EXPECT_EQ(found.refusal, "");
+    EXPECT_EQ(found.column, c.columns);
+  } else {
+    EXPECT_NE(found.refusal.find(c.refusal), std::string::npos) << found.refusal;
+  }
+}
+
+constexpr std::array<int, 7> kNone = {-1, -1, -1, -1, -1, -1, -1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, HeaderTest,
+    testing::Values(
+        HeaderCase{"FieldNames", {"Id", "MonthlySalary", "Eid", "Performance", "Leave", "OverTime",
+                                  "Other", "Gratuity"}, {1, 2, 3, 4, 5, 6, 7}, ""},
+        HeaderCase{"Captions", {"Gratuity", "Other", "Overtime", "Leave Encashment",
+                                "Performance Bonus", "Eid/Christmas Bonus", "Monthly Salary"},
+                   {6, 5, 4, 3, 2, 1, 0}, ""},
+        HeaderCase{"AsPeopleWriteThem", {"Id", "Over Time", "monthly_salary", "Leave Encashment ",
+                                         "EID-CHRISTMAS-BONUS"},
+                   {2, 4, -1, 3, 1, -1, -1}, ""},
+        HeaderCase{"NoInput", {"Id", "Name"}, kNone, "names no input column"},
+        HeaderCase{"NearlyAName", {"Id", "Monthy Salary"}, kNone,
+                   "Column 2, \"Monthy Salary\", is close to MonthlySalary."},
+        HeaderCase{"DataForAHeader", {"1", "Ali", "150000"}, kNone,
+                   "does the file lack its header line?"},
+        HeaderCase{"OneInputTwice", {"MonthlySalary", "Name", "Monthly Salary"}, kNone,
+                   "columns 1 (\"MonthlySalary\") and 3 (\"Monthly Salary\") both name the input "
+                   "MonthlySalary"}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
+
+TEST(HeaderTest, TheRefusalListsTheNamesLookedFor) {
+  const std::string refusal = batch::FindInputColumns({"Name"}).refusal;
+  EXPECT_NE(refusal.find("MonthlySalary, Eid or \"Eid/Christmas Bonus\", Performance or "
+                         "\"Performance Bonus\", Leave or \"Leave Encashment\", OverTime, Other, "
+                         "Gratuity."),
+            std::string::npos)
+      << refusal;
+}
+
+}  // namespace
