@@ -122,11 +122,13 @@ void Payroll::OnRecord(const CsvRecord& record) {
   } else if (record.fault != CsvFault::kNone) {
     Fail(record, fmt::format("{} on line {}: the row keeps the cells before it{}",
                              FaultText(record.fault), record.faultLine,
-                             record.faultLine > record.line
-                                 ? fmt::format(", and lines {} to {} are read again as records "
+                             record.faultLine == record.line ? ""
+                             : record.faultLine == record.line + 1
+                                 ? fmt::format(", and line {} is read again as a record of its own",
+                                               record.faultLine)
+                                 : fmt::format(", and lines {} to {} are read again as records "
                                                "of their own",
-                                               record.line + 1, record.faultLine)
-                                 : ""));
+                                               record.line + 1, record.faultLine)));
   } else if (record.fieldCount > columnCount_) {
     Fail(record, fmt::format("{} fields where the header has {}; the extra fields are left out{}",
                              record.fieldCount, columnCount_, DelimiterHint(record)));

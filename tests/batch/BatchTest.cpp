@@ -205,6 +205,18 @@ TEST(BatchInput, EveryRecordGetsItsOwnRowInPlace) {
             "pay.csv:5: 2 fields where the header has 4: there is no cell for MonthlySalary");
 }
 
+// A quote opened by mistake runs on to the next quote: the lines it took are read again.
+TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
+  const Output output = RunPayroll(
+      "Id,Name,MonthlySalary\n1,\"Ali Khan,150000\n2,Bob,\n3,\"Cy\" x,7\n4,Di,2000\n");
+  EXPECT_EQ(output.csv.substr(output.csv.find('\n') + 1),
+            "1,,,,,,,,\"text after a closing quote on line 4: the row keeps the cells before it, "
+            "and lines 3 to 4 are read again as records of their own\"\n"
+            "2,Bob,,0,0.00,0.00,0.00,0.00,\n"
+            "3,,,,,,,,text after a closing quote on line 4: the row keeps the cells before it\n"
+            "4,Di,2000,24000,0.00,0.00,24000.00,2000.00,\n");
+}
+
 TEST(BatchInput, ARowMissingOnlyPassThroughCellsIsComputed) {
   const Output output = RunPayroll("MonthlySalary,Name,Department\n1000,Amina\n");
   EXPECT_EQ(Lines(output.csv)[1], "1000,Amina,,12000,0.00,0.00,12000.00,1000.00,");

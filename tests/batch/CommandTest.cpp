@@ -1,37 +1,83 @@
-// The command itself: its help example, its exit statuses and its files.
+// The command itself: its options, its help example, its exit statuses, the payroll files it is
+// given, and where its output goes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <locale.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/Csv.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Ran {
   std::string out;
+  std::string err;
   int status;
 };
 
-Ran RunCommand(const std::string& arguments, const std::string& input = "") {
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Runs the command through the shell: `arguments` may hold redirections, which come after that
+// of standard input; `environment` goes
+// before the command (LANG=...). Standard input is `input`.
+Ran RunCommand(const std::string& arguments, const std::string& input = "",
+               const std::string& environment = "") {
   const std::string inputFile = testing::TempDir() + "batch-input.csv";
-  std::ofstream(inputFile, std::ios::binary) << input;
-  const std::string command =
-      std::string(NVCALC_BATCH) + " " + arguments + " <" + inputFile + " 2>/dev/null";
+  const std::string errFile = testing::TempDir() + "batch-errors.txt";
+  WriteFile(inputFile, input);
+  const std::string command = environment + " " + NVCALC_BATCH + " <" + inputFile + " " +
+                              arguments + " 2>" + errFile;
   std::FILE* pipe = popen(command.c_str(), "r");
-  Ran ran{{}, -1};
+  Ran ran{{}, {}, -1};
   char buffer[4096];
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
     ran.out.append(buffer, got);
   const int status = pclose(pipe);
   ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ran.err = ReadFile(errFile);
   return ran;
+}
+
+bool HasLocale(const char* name) {
+  locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
+  if (locale == locale_t{}) return false;
+  freelocale(locale);
+  return true;
+}
+
+// A folder of its own for a test, empty.
+std::string Folder(const std::string& name) {
+  const std::string folder = testing::TempDir() + "batch-" + name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
 }
 
 TEST(BatchCommand, TheHelpsExampleIsWhatItPrints) {
   const Ran help = RunCommand("--help");
   EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(RunCommand("-h").out, help.out);
   const std::string in = "Id,Name,MonthlySalary,Eid\n7,Amina,150000,100000\n8,Bilal,30000,\n";
   const Ran ran = RunCommand("", in);
   EXPECT_EQ(ran.status, 0);
@@ -45,26 +91,329 @@ TEST(BatchCommand, TheHelpsExampleIsWhatItPrints) {
   EXPECT_EQ(ran.out, example);
 }
 
+TEST(BatchCommand, OptionsAreTheCommandsOwn) {
+  EXPECT_EQ(RunCommand("--version").out, std::string("nvcalc-batch ") + NVCALC_VERSION + "\n");
+  const std::string in = "Id;MonthlySalary\n7;200000.25\n";
+  EXPECT_EQ(RunCommand("--exact --delimiter ';'", in).out,
+            "Id;MonthlySalary;TotalTaxable;AnnualTax;MonthlyTax;AnnualIncome;NetMonthlySalary;"
+            "Error\n7;200000.25;2400003;245000.52499999997;20416.710416666665;2155002.475;"
+            "179583.53958333333;\n");
+  // the header's semicolons are no separators where commas are asked for
+  EXPECT_EQ(RunCommand("--delimiter=,", in).status, 2);
+  EXPECT_EQ(RunCommand("--delimiter tab", "Id\tEid\n1\t2\n").status, 0);
+  for (const char* wrong : {"--delimiter", "--delimiter 12", "--delimiter .", "-o", "--what"}) {
+    const Ran ran = RunCommand(wrong, in);
+    EXPECT_EQ(ran.status, 2) << wrong;
+    EXPECT_EQ(ran.out, "") << wrong;
+    EXPECT_NE(ran.err.find("Try 'nvcalc-batch --help'."), std::string::npos) << wrong;
+  }
+}
+
 TEST(BatchCommand, ExitStatusSaysWhetherEveryRowWasComputed) {
   EXPECT_EQ(RunCommand("", "MonthlySalary\n1\n").status, 0);
   EXPECT_EQ(RunCommand("-", "MonthlySalary\nabc\n1\n").status, 1);
-  EXPECT_EQ(RunCommand("--no-such-option").status, 2);
   EXPECT_EQ(RunCommand("/nonexistent/payroll.csv").status, 2);
+  const Ran directory = RunCommand(testing::TempDir());
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_NE(directory.err.find("Is a directory"), std::string::npos) << directory.err;
+  const Ran closed = RunCommand("<&-", "MonthlySalary\n1\n");
+  EXPECT_EQ(closed.status, 2);
+  EXPECT_NE(closed.err.find("standard input is closed"), std::string::npos) << closed.err;
+}
+
+// Payroll files as they are exported, each with what the command makes of it.
+struct FileCase {
+  std::string name;
+  std::string input;
+  std::string arguments;  // besides the file on standard input
+  std::string locale;     // LANG, where the case needs one
+  int status;
+  std::string out;  // the whole output, or where it is long, a line of it
+  std::string err;  // a part of what goes to standard error
+};
+void PrintTo(const FileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BatchFileTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(BatchFileTest, ReadsRightMakesAnErrorRowOrRefuses) {
+  const FileCase& c = GetParam();
+  if (!c.locale.empty() && !HasLocale(c.locale.c_str()))
+    GTEST_SKIP() << c.locale << " is not installed";
+  const Ran ran = RunCommand(c.arguments, c.input, c.locale.empty() ? "" : "LANG=" + c.locale);
+  EXPECT_EQ(ran.status, c.status) << ran.err;
+  if (c.out.empty() || c.out.back() != '\n')
+    EXPECT_EQ(ran.out, c.out);
+  else
+    EXPECT_NE(ran.out.find(c.out), std::string::npos) << ran.out;
+  EXPECT_NE(ran.err.find(c.err), std::string::npos) << ran.err;
+}
+
+std::string Utf16(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
+
+const std::string kAmina = "7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,";
+const std::string kLongCell = std::string(5000, '9');
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, BatchFileTest,
+    testing::Values(
+        FileCase{"GermanSpreadsheetSemicolons",
+                 "Id;Name;Monthly Salary;Eid/Christmas Bonus\r\n7;Amina;150000;100000\r\n", "", "",
+                 0, "7;Amina;150000;100000;1900000;157500.00;13125.00;1742500.00;145208.33;\n", ""},
+        FileCase{"TabSeparatedText", "Id\tName\tMonthlySalary\tEid\n7\tAmina\t150000\t100000\n",
+                 "", "", 0,
+                 "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\n",
+                 ""},
+        FileCase{"UnicodeTextIsUtf16",
+                 Utf16(u"Id\tName\tMonthlySalary\tEid\r\n7\tAmina \u00c7\t150000\t100000\r\n"), "",
+                 "", 0,
+                 "7\tAmina \u00c7\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t"
+                 "145208.33\t\n",
+                 ""},
+        FileCase{"HeadersAsPeopleWriteThem",
+                 "Id,Name,monthly_salary,Eid ,Over Time,Leave Encashment\n7,Amina,150000,100000,"
+                 "1000,5000\n",
+                 "", "", 0,
+                 "7,Amina,150000,100000,1000,5000,1906000,158550.00,13212.50,1747450.00,"
+                 "145620.83,\n",
+                 ""},
+        FileCase{"NoHeaderLine", "7,Amina,150000\n8,Bilal,30000\n", "", "", 2, "",
+                 "standard input: its first line names no input column"},
+        FileCase{"NoInputColumn", "Id,Name,Monthy Salary\n7,Amina,150000\n", "", "", 2, "",
+                 "Column 3, \"Monthy Salary\", is close to MonthlySalary."},
+        FileCase{"OneInputTwice", "Id,Eid,Eid/Christmas Bonus\n7,1,2\n", "", "", 2, "",
+                 "both name the input Eid"},
+        FileCase{"StrayQuote",
+                 "Id,Name,MonthlySalary,Eid\n1,\"Ali\" Khan,150000,0\n7,Amina,150000,100000\n", "",
+                 "", 1, "1,,,,,,,,,text after a closing quote on line 2: the row keeps the cells "
+                        "before it\n" + kAmina + "\n",
+                 "standard input:2: text after a closing quote on line 2"},
+        FileCase{"RowWithoutItsSalaryCell",
+                 "Id,Name,MonthlySalary,Eid\n1,Ali\n7,Amina,150000,100000\n", "", "", 1,
+                 "1,Ali,,,,,,,,2 fields where the header has 4: there is no cell for "
+                 "MonthlySalary\n" + kAmina + "\n",
+                 "standard input:2: 2 fields"},
+        FileCase{"SemicolonsTakenForCommas",
+                 "Id,Name,MonthlySalary,Eid\n1;Ali;150000;0\n7,Amina,150000,100000\n", "", "", 1,
+                 kAmina + "\n", "(is the file separated by ';'? see --delimiter)"},
+        FileCase{"LonePoint", "MonthlySalary\n.\n", "", "", 1,
+                 ".,,,,,,\"MonthlySalary: \"\".\"\" is not an amount: it has no digit\"\n", ""},
+        FileCase{"ExponentWithoutDigits", "MonthlySalary\n1e\n", "", "", 1,
+                 "1e,,,,,,\"MonthlySalary: \"\"1e\"\" is not an amount: the exponent has no "
+                 "digits\"\n",
+                 ""},
+        FileCase{"GermanGroupsOnlyInThrees",
+                 "Id;MonthlySalary\n1;1.234.567,5\n2;150000.50\n3;150000,50\n", "--locale",
+                 "de_DE.UTF-8", 1,
+                 "1;1.234.567,5;14.814.810;3.769.443,00;314.120,25;11.045.367,00;920.447,25;\n"
+                 "2;150000.50;;;;;;\"MonthlySalary: \"\"150000.50\"\" is not an amount: the "
+                 "grouping character \"\".\"\" stands where no group of three digits ends\"\n"
+                 "3;150000,50;1.800.006;140.001,05;11.666,75;1.660.004,95;138.333,75;\n",
+                 ""},
+        FileCase{"EnglishGroupsOnlyInThrees",
+                 "Id,MonthlySalary\n1,\"1,5\"\n2,\"1.234,56\"\n3,\"1,234.5\"\n", "--locale",
+                 "en_US.UTF-8", 1,
+                 "3,\"1,234.5\",\"14,814\",0.00,0.00,\"14,814.00\",\"1,234.50\",\n",
+                 "standard input:3: MonthlySalary: \"1.234,56\" is not an amount: the grouping "
+                 "character \",\" stands where no group of three digits ends"},
+        FileCase{"LatinOneLocaleWritesLatinOne", "MonthlySalary\n\"1\xA0" "234,5\"\n", "--locale",
+                 "fr_FR.ISO-8859-1", 0,
+                 "\"1\xA0" "234,5\",14\xA0" "814,\"0,00\",\"0,00\",\"14\xA0" "814,00\",\"1\xA0"
+                 "234,50\",\n",
+                 ""},
+        FileCase{"LatinOneCellInAUtf8File", "MonthlySalary,Name\n15000,Jos\xE9\n15\xA0" "000,X\n",
+                 "", "", 1, "15000,Jos\xE9,180000,0.00,0.00,180000.00,15000.00,\n",
+                 "\"15\\xA0000\" is not UTF-8 text (the byte 0xA0 at byte 3); save the file as "
+                 "UTF-8 or UTF-16"},
+        FileCase{"LongCell", "Id,MonthlySalary\n1," + kLongCell + "\n", "", "", 1,
+                 "\n1," + kLongCell + ",,,,,,\"MonthlySalary: a cell of 5000 bytes, beginning \"\"" +
+                     std::string(40, '9') +
+                     "...\"\", is longer than the 4096 bytes an amount may have\"\n",
+                 "a cell of 5000 bytes"}),
+    [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+// The row keeps its cell in place; the reason quotes only its start.
+TEST(BatchCommand, ALongCellIsNotEchoedWholeInItsReason) {
+  const Ran ran = RunCommand("", "Id,MonthlySalary\n1," + kLongCell + "\n");
+  EXPECT_LT(ran.err.size(), 300u);
+  const std::size_t cell = ran.out.find(kLongCell);
+  ASSERT_NE(cell, std::string::npos);
+  EXPECT_EQ(ran.out.find(kLongCell, cell + 1), std::string::npos);
+}
+
+// The rows of a CSV text, read by the strict reader.
+std::vector<std::vector<std::string>> Rows(const std::string& csv, char delimiter) {
+  std::vector<std::vector<std::string>> rows;
+  batch::CsvReader reader(
+      [&](const batch::CsvRecord& record) {
+        EXPECT_EQ(record.fault, batch::CsvFault::kNone);
+        rows.emplace_back(record.fields.begin(),
+                          record.fields.begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
+      },
+      delimiter);
+  reader.Feed(csv);
+  reader.Finish();
+  return rows;
+}
+
+// Cells that are easily lost on the way through: each comes back unchanged, and again when the
+// output is fed through the command once more.
+TEST(BatchCommand, PassThroughCellsComeBackUnchanged) {
+  const std::vector<std::string> cells = {
+      " leading", "trailing ", "\tTab\t", "lone\rCR", "line\nbreak", "CR\r\nLF", "say \"hi\"",
+      "\"",        "a,b",       "a;b",      "a\tb",     "  ",          "Jos\xE9",  "\u20ac 5"};
+  for (const char delimiter : {',', ';', '\t'}) {
+    SCOPED_TRACE(testing::PrintToString(delimiter));
+    const std::string d(1, delimiter);
+    std::string input = "Note" + d + "MonthlySalary\n";
+    for (const std::string& cell : cells) {
+      std::string quoted;
+      for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      input += "\"" + quoted + "\"" + d + "1000\n";
+    }
+    const Ran once = RunCommand("", input);
+    ASSERT_EQ(once.status, 0) << once.err;
+    const Ran twice = RunCommand("", once.out);
+    ASSERT_EQ(twice.status, 0) << twice.err;
+    const auto first = Rows(once.out, delimiter);
+    const auto second = Rows(twice.out, delimiter);
+    ASSERT_EQ(first.size(), cells.size() + 1);
+    ASSERT_EQ(second.size(), cells.size() + 1);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      EXPECT_EQ(first[i + 1][0], cells[i]);
+      // the second run keeps the first one's row whole and appends the same figures again
+      ASSERT_EQ(second[i + 1].size(), 2 * first[i + 1].size() - 2);
+      for (std::size_t k = 0; k < first[i + 1].size(); ++k)
+        EXPECT_EQ(second[i + 1][k], first[i + 1][k]);
+    }
+  }
+}
+
+std::string Payroll(int rows) {
+  std::string csv = "Id,MonthlySalary\n";
+  for (int i = 1; i <= rows; ++i) csv += std::to_string(i) + ",150000\n";
+  return csv;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Output that cannot be written fails the run, whether the disk fills at the first buffer, in
+// the middle or only at the last flush.
+TEST(BatchOutput, AFullDiskFailsTheRunAtAnyRowCount) {
+  for (const int rows : {1, 1000, 100000}) {
+    for (const std::string target : {">/dev/full", "-o /dev/full"}) {
+      SCOPED_TRACE(target + " with " + std::to_string(rows) + " rows");
+      const Ran ran = RunCommand(target, Payroll(rows));
+      EXPECT_EQ(ran.status, 2);
+      EXPECT_NE(ran.err.find("No space left on device"), std::string::npos) << ran.err;
+    }
+  }
+}
+
+TEST(BatchOutput, AFileIsReplacedOnlyByASuccessfulRun) {
+  const std::string folder = Folder("output");
+  const std::string out = folder + "/out.csv";
+  const Ran toStandardOutput = RunCommand("", Payroll(3));
+  EXPECT_EQ(RunCommand("-o " + out, Payroll(3)).status, 0);
+  EXPECT_EQ(ReadFile(out), toStandardOutput.out);
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"out.csv"});
+
+  chmod(out.c_str(), 0640);
+  EXPECT_EQ(RunCommand("--output=" + out, Payroll(2)).status, 0);  // replaced, mode kept
+  struct stat replaced;
+  ASSERT_EQ(stat(out.c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_mode & 0777, 0640u);
+  const std::string kept = ReadFile(out);
+
+  // a refused input, and a later file with another header: the file stays as it was
+  WriteFile(folder + "/other.csv", "Id,Eid\n1,2\n");
+  for (const std::string arguments : {"-o " + out, "-o " + out + " - " + folder + "/other.csv"}) {
+    const Ran ran = RunCommand(arguments, arguments.ends_with("other.csv") ? Payroll(2) : "Id\n1\n");
+    EXPECT_EQ(ran.status, 2) << arguments;
+    EXPECT_EQ(ReadFile(out), kept) << arguments;
+    EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"other.csv", "out.csv"})) << arguments;
+  }
+  // rows that could not be computed are a result, not a failure: the file is written
+  EXPECT_EQ(RunCommand("-o " + out, "MonthlySalary\nx\n").status, 1);
+  EXPECT_NE(ReadFile(out), kept);
+}
+
+TEST(BatchOutput, AFileThatCannotBeWrittenThereFailsTheRun) {
+  const std::string folder = Folder("nowhere");
+  const Ran missing = RunCommand("-o " + folder + "/no/such/folder/out.csv", Payroll(1));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("cannot write beside it: No such file or directory"),
+            std::string::npos)
+      << missing.err;
+  const Ran directory = RunCommand("-o " + folder, Payroll(1));
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_NE(directory.err.find("is a directory"), std::string::npos) << directory.err;
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+// The run has written everything, and only putting the file in its place fails: a folder has
+// taken the file's name meanwhile. The input comes through a pipe, so that the folder is made
+// while the command waits for the rest of it.
+TEST(BatchOutput, AFailedRenameLeavesNothingBehind) {
+  const std::string folder = Folder("rename");
+  const std::string fifo = folder + "/input";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string out = folder + "/out.csv";
+  const std::string command =
+      std::string(NVCALC_BATCH) + " -o " + out + " <" + fifo + " 2>" + folder + "/errors";
+  std::FILE* running = popen(command.c_str(), "r");
+  ASSERT_NE(running, nullptr);
+  std::FILE* input = std::fopen(fifo.c_str(), "w");
+  ASSERT_NE(input, nullptr);
+  std::fputs("Id,MonthlySalary\n1,150000\n", input);
+  std::fflush(input);
+  // the temporary file beside out.csv shows that the output is open
+  for (int wait = 0; wait < 500 && FilesIn(folder).size() < 3; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  fs::create_directories(out + "/taken");
+  std::fclose(input);
+  const int status = pclose(running);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  EXPECT_NE(ReadFile(folder + "/errors").find("cannot put the output in its place"),
+            std::string::npos);
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"errors", "input", "out.csv"}));
+  EXPECT_TRUE(fs::is_directory(out));
 }
 
 TEST(BatchCommand, FilesAreReadInTurnUnderOneHeader) {
   const std::string first = testing::TempDir() + "batch-first.csv";
   const std::string second = testing::TempDir() + "batch-second.csv";
-  std::ofstream(first) << "Eid\n1000\n";
-  std::ofstream(second) << "Eid\n2000\n";
+  WriteFile(first, "Eid\n1000\n");
+  WriteFile(second, "\xEF\xBB\xBF" "Eid\r\n2000\r\n");
+  const std::string header =
+      "Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error\n"
+      "1000,1000,0.00,0.00,1000.00,83.33,\n";
   const Ran ran = RunCommand(first + " " + second);
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out,
-            "Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error\n"
-            "1000,1000,0.00,0.00,1000.00,83.33,\n"
-            "2000,2000,0.00,0.00,2000.00,166.67,\n");
-  std::ofstream(second) << "Other\n2000\n";
-  EXPECT_EQ(RunCommand(first + " " + second).status, 2);
+  EXPECT_EQ(ran.out, header + "2000,2000,0.00,0.00,2000.00,166.67,\n");
+  // another header: nothing of that file is written, and it is named
+  WriteFile(second, "Other\n2000\n");
+  const Ran refused = RunCommand(first + " " + second);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, header);
+  EXPECT_NE(refused.err.find(second + ": its header differs from the first input's: column 1 is "
+                                      "\"Eid\" there and \"Other\" here"),
+            std::string::npos)
+      << refused.err;
 }
 
 }  // namespace
