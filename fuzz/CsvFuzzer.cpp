@@ -39,7 +39,7 @@ std::size_t LenientRecords(std::string_view csv, char delimiter) {
   };
   auto onRecord = [](int, void* data) {
     auto& c = *static_cast<Count*>(data);
-    if (c.fields > 1 || c.firstSize > 0) ++c.records;
+    if (c.fields > 1 || (c.fields == 1 && c.firstSize > 0)) ++c.records;
     c.fields = 0;
   };
   csv_parse(&parser, text.data(), text.size(), onField, onRecord, &count);
@@ -84,13 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(output.empty());
     return 0;
   }
-  // The output's delimiter is the one before its header's last column.
-  const std::size_t headerEnd = output.find('\n');
-  FUZZ_CHECK(headerEnd != std::string::npos);
-  const std::string_view header = std::string_view(output).substr(0, headerEnd);
+  // The output's delimiter is the one that makes its header end with the last column's name.
   const std::string_view last = options.explain ? "Working" : "Error";
-  FUZZ_CHECK(header.size() > last.size() && header.ends_with(last));
-  const char delimiter = header[header.size() - last.size() - 1];
+  char delimiter = 0;
+  for (const char candidate : {',', ';', '\t'}) {
+    bool first = true;
+    batch::CsvReader header(
+        [&](const batch::CsvRecord& record) {
+          if (first && record.fieldCount > 0 && record.fields[record.fieldCount - 1] == last)
+            delimiter = candidate;
+          first = false;
+        },
+        candidate);
+    header.Feed(output);
+    header.Finish();
+    if (delimiter) break;
+  }
+  FUZZ_CHECK(delimiter != 0);
 
   std::size_t rows = 0;
   std::size_t width = 0;

@@ -19,6 +19,8 @@ in_fresh sh -c 'printf "Name,MonthlySalary\nAmina,150000\n" | nvcalc-batch' | ta
   grep -qx "Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33," ||
   { echo "the installed nvcalc-batch computes other figures"; exit 1; }
 echo "the installed nvcalc-batch computes the window's figures"
+in_fresh dpkg -L nvcalc | grep -qx /usr/share/man/man1/nvcalc-batch.1 ||
+  { echo "the package has no manual page of nvcalc-batch"; exit 1; }
 # Allow a slow first start on the fresh system.
 in_fresh xvfb-run -a -e /tmp/xvfb-errors.log sh -c '
   started=$(date +%s)

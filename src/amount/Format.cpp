@@ -342,11 +342,15 @@ void RenderPlain(std::string& out, const Section& s, std::uint64_t kept,
       static_cast<int>(std::to_chars(whole, whole + sizeof whole, split.quotient).ptr - whole);
   const int length = std::max(wholeLength, s.minIntegerDigits);  // at most 20 in a plain section
   const bool group = s.grouping && !symbols.grouping.empty();
-  const std::size_t start = out.size();
-  out.resize(start + s.prefix.size() + s.suffix.size() + symbols.decimal.size() +
-             static_cast<std::size_t>(length) * (1 + symbols.grouping.size()) +
-             static_cast<std::size_t>(s.maxDecimals));
-  char* p = out.data() + start;
+  // Written on the stack and appended in one piece: no room to clear in `out` first.
+  const std::size_t room = s.prefix.size() + s.suffix.size() + symbols.decimal.size() +
+                           static_cast<std::size_t>(length) * (1 + symbols.grouping.size()) +
+                           static_cast<std::size_t>(s.maxDecimals);
+  char stack[128];
+  std::string heap;
+  if (room > sizeof stack) heap.resize(room);
+  char* const begin = room > sizeof stack ? heap.data() : stack;
+  char* p = begin;
   auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
   put(s.prefix);
   for (int i = 0; i < length; ++i) {
@@ -368,7 +372,7 @@ void RenderPlain(std::string& out, const Section& s, std::uint64_t kept,
     }
   }
   put(s.suffix);
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  out.append(begin, static_cast<std::size_t>(p - begin));
 }
 
 // A run of characters kept on the stack while it is short, as an amount's digits always are.

@@ -14,6 +14,9 @@ expected=(
   "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
 )
+if [ -x "$build/src/batch/nvcalc-batch" ]; then
+  expected+=(bin/nvcalc-batch share/man/man1/nvcalc-batch.1)
+fi
 for size in 16 32 48 64 128 256; do expected+=("share/icons/hicolor/${size}x$size/apps/$id.png"); done
 for file in "${expected[@]}"; do
   [ -f "$staging/$file" ] || { echo "missing: $file"; exit 1; }
