@@ -221,7 +221,15 @@ std::string Payroll::DelimiterHint(const CsvRecord& record) const {
 void Payroll::AppendFields(const CsvRecord& record) {
   for (std::size_t i = 0; i < columnCount_; ++i) {
     if (i > 0) line_ += delimiter_;
-    if (i < record.fieldCount) AppendCsvField(line_, record.fields[i], delimiter_);
+    if (i >= record.fieldCount) continue;
+    const std::string& field = record.fields[i];
+    if (field.size() < kFlushAt) {
+      AppendCsvField(line_, field, delimiter_);
+    } else if (Flush() && !WriteCsvField(out_, field, delimiter_)) {
+      // a long field goes straight out, so that the line holding it is not gathered too
+      outcome_ = Outcome::kWriteFailed;
+      problem_ = std::strerror(errno ? errno : EIO);
+    }
   }
 }
 

@@ -13,6 +13,8 @@ constexpr unsigned char kOptions = CSV_STRICT | CSV_REPALL_NL | CSV_STRICT_FINI;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+constexpr std::size_t kKeptFieldRoom = 1 << 20;
+
 // No character counts as a blank to trim: a field keeps every byte it has.
 int NoBlanks(unsigned char) {
   return 0;
@@ -208,22 +210,36 @@ void CsvReader::EndRecord(CsvFault fault, std::size_t faultLine) {
   const bool blank =
       fault == CsvFault::kNone && (fieldCount_ == 0 || (fieldCount_ == 1 && fields_[0].empty()));
   if (!blank) handler_({fields_, fieldCount_, recordLine_, fault, faultLine});
+  // A huge field's room is given back, so that memory stays in proportion to one line.
+  for (std::size_t i = 0; i < fieldCount_; ++i)
+    if (fields_[i].capacity() > kKeptFieldRoom) std::string().swap(fields_[i]);
   fieldCount_ = 0;
   fieldsOnFirstLine_ = 0;
   laterLines_.clear();
   inLaterLines_ = false;
 }
 
+namespace {
+
+bool NeedsQuotes(std::string_view field, char delimiter) {
+  if (field.empty()) return false;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (blank(field.front()) || blank(field.back())) return true;
+  for (const char c : field)
+    if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
+  return false;
+}
+
+}  // namespace
+
+bool WriteCsvField(std::FILE* out, std::string_view field, char delimiter) {
+  if (!NeedsQuotes(field, delimiter))
+    return std::fwrite(field.data(), 1, field.size(), out) == field.size();
+  return csv_fwrite(out, field.data(), field.size()) == 0;
+}
+
 void AppendCsvField(std::string& line, std::string_view field, char delimiter) {
-  const auto needsQuotes = [&] {
-    if (field.empty()) return false;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (blank(field.front()) || blank(field.back())) return true;
-    for (const char c : field)
-      if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
-    return false;
-  };
-  if (!needsQuotes()) {
+  if (!NeedsQuotes(field, delimiter)) {
     line.append(field);
     return;
   }

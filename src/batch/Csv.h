@@ -8,6 +8,7 @@
 #include <csv.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -89,5 +90,8 @@ class CsvReader {
 //   AppendCsvField(line = "", "a b", ',') gives a b      AppendCsvField(.., " a", ',') gives " a"
 //   AppendCsvField(line = "", "1,5", ';') gives 1,5      AppendCsvField(.., "x\"", ',') gives "x"""
 void AppendCsvField(std::string& line, std::string_view field, char delimiter = ',');
+// The same field written straight to a stream, for a field too long to gather in memory twice.
+// False where writing failed.
+bool WriteCsvField(std::FILE* out, std::string_view field, char delimiter);
 
 }  // namespace batch

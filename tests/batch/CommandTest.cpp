@@ -341,7 +341,7 @@ TEST(BatchOutput, AFileIsReplacedOnlyByASuccessfulRun) {
 
   // a refused input, and a later file with another header: the file stays as it was
   WriteFile(folder + "/other.csv", "Id,Eid\n1,2\n");
-  for (const std::string arguments : {"-o " + out, "-o " + out + " - " + folder + "/other.csv"}) {
+  for (const std::string& arguments : {"-o " + out, "-o " + out + " - " + folder + "/other.csv"}) {
     const Ran ran = RunCommand(arguments, arguments.ends_with("other.csv") ? Payroll(2) : "Id\n1\n");
     EXPECT_EQ(ran.status, 2) << arguments;
     EXPECT_EQ(ReadFile(out), kept) << arguments;
