@@ -353,9 +353,14 @@ void RenderPlain(std::string& out, const Section& s, std::uint64_t kept,
   char* p = begin;
   auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
   put(s.prefix);
-  for (int i = 0; i < length; ++i) {
-    if (group && i > 0 && (length - i) % 3 == 0) put(symbols.grouping);
-    *p++ = i < length - wholeLength ? '0' : whole[i - (length - wholeLength)];
+  if (group) {
+    for (int i = 0; i < length; ++i) {
+      if (i > 0 && (length - i) % 3 == 0) put(symbols.grouping);
+      *p++ = i < length - wholeLength ? '0' : whole[i - (length - wholeLength)];
+    }
+  } else {
+    p = std::fill_n(p, length - wholeLength, '0');
+    p = std::copy_n(whole, wholeLength, p);
   }
   if (s.maxDecimals > 0) {
     std::uint64_t fraction = split.remainder;
