@@ -29,6 +29,17 @@ struct Ran {
   int status;
 };
 
+// A folder of this test process's own: ctest runs tests side by side.
+const std::string& Scratch() {
+  static const std::string folder = [] {
+    const std::string path = testing::TempDir() + "nvcalc-batch-" + std::to_string(getpid()) + "/";
+    fs::remove_all(path);
+    fs::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -43,8 +54,8 @@ void WriteFile(const std::string& path, const std::string& text) {
 // before the command (LANG=...). Standard input is `input`.
 Ran RunCommand(const std::string& arguments, const std::string& input = "",
                const std::string& environment = "") {
-  const std::string inputFile = testing::TempDir() + "batch-input.csv";
-  const std::string errFile = testing::TempDir() + "batch-errors.txt";
+  const std::string inputFile = Scratch() + "input.csv";
+  const std::string errFile = Scratch() + "errors.txt";
   WriteFile(inputFile, input);
   const std::string command = environment + " " + NVCALC_BATCH + " <" + inputFile + " " +
                               arguments + " 2>" + errFile;
@@ -68,7 +79,7 @@ bool HasLocale(const char* name) {
 
 // A folder of its own for a test, empty.
 std::string Folder(const std::string& name) {
-  const std::string folder = testing::TempDir() + "batch-" + name;
+  const std::string folder = Scratch() + name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -113,7 +124,7 @@ TEST(BatchCommand, ExitStatusSaysWhetherEveryRowWasComputed) {
   EXPECT_EQ(RunCommand("", "MonthlySalary\n1\n").status, 0);
   EXPECT_EQ(RunCommand("-", "MonthlySalary\nabc\n1\n").status, 1);
   EXPECT_EQ(RunCommand("/nonexistent/payroll.csv").status, 2);
-  const Ran directory = RunCommand(testing::TempDir());
+  const Ran directory = RunCommand(Scratch());
   EXPECT_EQ(directory.status, 2);
   EXPECT_NE(directory.err.find("Is a directory"), std::string::npos) << directory.err;
   const Ran closed = RunCommand("<&-", "MonthlySalary\n1\n");
@@ -395,8 +406,8 @@ TEST(BatchOutput, AFailedRenameLeavesNothingBehind) {
 }
 
 TEST(BatchCommand, FilesAreReadInTurnUnderOneHeader) {
-  const std::string first = testing::TempDir() + "batch-first.csv";
-  const std::string second = testing::TempDir() + "batch-second.csv";
+  const std::string first = Scratch() + "first.csv";
+  const std::string second = Scratch() + "second.csv";
   WriteFile(first, "Eid\n1000\n");
   WriteFile(second, "\xEF\xBB\xBF" "Eid\r\n2000\r\n");
   const std::string header =
