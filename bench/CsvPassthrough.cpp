@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   std::FILE* in = argc > 1 ? std::fopen(argv[1], "rb") : stdin;
   if (!in) return 2;
   std::string out;
-  batch::CsvReader reader([&](const batch::CsvRecord& record) {
+  batch::CsvReader reader([&](const batch::Record& record) {
     for (std::size_t i = 0; i < record.fieldCount; ++i) {
       if (i > 0) out += ',';
       batch::AppendCsvField(out, record.fields[i]);

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const char candidate : {',', ';', '\t'}) {
     bool first = true;
     batch::CsvReader header(
-        [&](const batch::CsvRecord& record) {
+        [&](const batch::Record& record) {
           if (first && record.fieldCount > 0 && record.fields[record.fieldCount - 1] == last)
             delimiter = candidate;
           first = false;
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t rows = 0;
   std::size_t width = 0;
   batch::CsvReader reader(
-      [&](const batch::CsvRecord& record) {
+      [&](const batch::Record& record) {
         FUZZ_CHECK(record.fault == batch::CsvFault::kNone);
         if (rows++ == 0) {
           width = record.fieldCount;

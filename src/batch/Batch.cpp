@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "batch/CellAmount.h"
 #include "batch/Utf16.h"
+#include "batch/XlsxReader.h"
+#include "batch/XlsxWriter.h"
 #include "explain/ExplainText.h"
 #include "extended/Extended.h"
 #include "field/FieldFormats.h"
@@ -41,6 +44,11 @@ std::string DelimiterName(char delimiter) {
 }
 
 }  // namespace
+
+Payroll::Payroll(const Options& options, XlsxWriter& sheet, std::FILE* errors)
+    : Payroll(options, nullptr, errors) {
+  sheet_ = &sheet;
+}
 
 Payroll::Payroll(const Options& options, std::FILE* out, std::FILE* errors)
     : options_(options), out_(out), errors_(errors) {
@@ -75,10 +83,11 @@ Outcome Payroll::End() {
   return outcome_;
 }
 
-Outcome Payroll::Run(std::FILE* in, std::string_view name) {
-  CsvReader reader([this](const CsvRecord& record) { OnRecord(record); }, options_.delimiter);
+Outcome Payroll::Run(std::FILE* in, std::string_view name, std::string_view start) {
+  CsvReader reader([this](const Record& record) { OnRecord(record); }, options_.delimiter);
   Start(name, reader);
   Utf16Decoder decoder;
+  reader.Feed(decoder.Decode(start));
   std::string buffer(kReadSize, '\0');
   std::size_t got;
   while (outcome_ == Outcome::kRead && (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
@@ -93,12 +102,42 @@ Outcome Payroll::Run(std::FILE* in, std::string_view name) {
 }
 
 Outcome Payroll::RunText(std::string_view csv, std::string_view name) {
-  CsvReader reader([this](const CsvRecord& record) { OnRecord(record); }, options_.delimiter);
+  CsvReader reader([this](const Record& record) { OnRecord(record); }, options_.delimiter);
   Start(name, reader);
   Utf16Decoder decoder;
   reader.Feed(decoder.Decode(csv));
   if (outcome_ == Outcome::kRead) reader.Feed(decoder.Finish());
   if (outcome_ == Outcome::kRead) reader.Finish();
+  return End();
+}
+
+Outcome Payroll::RunWorkbook(const std::string& path, std::string_view name) {
+  name_ = name;
+  inHeader_ = true;
+  outcome_ = Outcome::kRead;
+  problem_.clear();
+  XlsxReader reader([&](const Record& record) {
+    OnRecord(record);
+    if (outcome_ != Outcome::kRead) reader.Stop();
+  });
+  std::string error;
+  if (!reader.ReadFile(path, options_.sheet, error))
+    Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
+  return End();
+}
+
+Outcome Payroll::RunWorkbookBytes(std::string_view bytes, std::string_view name) {
+  name_ = name;
+  inHeader_ = true;
+  outcome_ = Outcome::kRead;
+  problem_.clear();
+  XlsxReader reader([&](const Record& record) {
+    OnRecord(record);
+    if (outcome_ != Outcome::kRead) reader.Stop();
+  });
+  std::string error;
+  if (!reader.ReadBytes(bytes, options_.sheet, error))
+    Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
   return End();
 }
 
@@ -108,7 +147,7 @@ void Payroll::Stop(Outcome outcome, std::string problem) {
   problem_ = std::move(problem);
 }
 
-void Payroll::OnRecord(const CsvRecord& record) {
+void Payroll::OnRecord(const Record& record) {
   if (outcome_ != Outcome::kRead) return;  // the parser cannot be stopped from in here
   if (inHeader_) {
     TakeHeader(record);
@@ -132,7 +171,8 @@ void Payroll::OnRecord(const CsvRecord& record) {
   } else if (record.fieldCount > columnCount_) {
     Fail(record, fmt::format("{} fields where the header has {}; the extra fields are left out{}",
                              record.fieldCount, columnCount_, DelimiterHint(record)));
-  } else if (const std::string problem = ShortRowProblem(record); !problem.empty()) {
+  } else if (const std::string problem = record.cells ? "" : ShortRowProblem(record);
+             !problem.empty()) {
     Fail(record, problem);
   } else {
     Compute(record);
@@ -140,7 +180,7 @@ void Payroll::OnRecord(const CsvRecord& record) {
   if (line_.size() >= kFlushAt) Flush();
 }
 
-void Payroll::TakeHeader(const CsvRecord& record) {
+void Payroll::TakeHeader(const Record& record) {
   inHeader_ = false;
   if (record.fault != CsvFault::kNone) {
     Stop(Outcome::kRefused,
@@ -158,7 +198,7 @@ void Payroll::TakeHeader(const CsvRecord& record) {
                                         record.fields.begin() +
                                             static_cast<std::ptrdiff_t>(record.fieldCount));
   if (!wroteHeader_) {
-    delimiter_ = reader_->Delimiter();
+    delimiter_ = reader_ ? reader_->Delimiter() : ',';
     firstHeader_ = header;
     WriteHeader(record);
     return;
@@ -176,8 +216,16 @@ void Payroll::TakeHeader(const CsvRecord& record) {
   }
 }
 
-void Payroll::WriteHeader(const CsvRecord& record) {
+void Payroll::WriteHeader(const Record& record) {
   wroteHeader_ = true;
+  if (sheet_) {
+    std::vector<std::string_view> appended;
+    for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
+    appended.push_back(kErrorColumn);
+    if (options_.explain) appended.push_back(kWorkingColumn);
+    sheet_->Header(record, columnCount_, appended);
+    return;
+  }
   AppendFields(record);
   for (const tax::Figure figure : kOutputFigures) {
     line_ += delimiter_;
@@ -193,7 +241,7 @@ void Payroll::WriteHeader(const CsvRecord& record) {
 }
 
 // Why a row with fewer cells than the header cannot be computed: it lacks an input's cell.
-std::string Payroll::ShortRowProblem(const CsvRecord& record) const {
+std::string Payroll::ShortRowProblem(const Record& record) const {
   if (record.fieldCount >= columnCount_) return "";
   for (std::size_t k = 0; k < kInputCount; ++k) {
     const int column = inputs_.column[k];
@@ -206,7 +254,7 @@ std::string Payroll::ShortRowProblem(const CsvRecord& record) const {
 }
 
 // A guess at why a row has another number of fields than the header.
-std::string Payroll::DelimiterHint(const CsvRecord& record) const {
+std::string Payroll::DelimiterHint(const Record& record) const {
   const char current = reader_ ? reader_->Delimiter() : ',';
   for (const char other : {';', ',', '\t'}) {
     if (other == current) continue;
@@ -218,7 +266,7 @@ std::string Payroll::DelimiterHint(const CsvRecord& record) const {
   return "";
 }
 
-void Payroll::AppendFields(const CsvRecord& record) {
+void Payroll::AppendFields(const Record& record) {
   for (std::size_t i = 0; i < columnCount_; ++i) {
     if (i > 0) line_ += delimiter_;
     if (i >= record.fieldCount) continue;
@@ -242,28 +290,68 @@ void Payroll::AppendText(std::string_view text) {
   }
 }
 
-void Payroll::Compute(const CsvRecord& record) {
-  const amount::NumberSymbols& reading = options_.windowInput ? options_.symbols : kMachineSymbols;
-  double inputs[kInputCount] = {};
-  for (std::size_t k = 0; k < kInputCount; ++k) {
-    const int column = inputs_.column[k];
-    if (column < 0) continue;
-    const std::string& cell = record.fields[static_cast<std::size_t>(column)];
-    CellAmount amount;
-    if (toUtf8_ && options_.windowInput && !cell.empty()) {
-      const std::optional<std::string> utf8 = (*toUtf8_)(cell);
-      amount = utf8 ? ReadCellAmount(*utf8, reading)
-                    : CellAmount{0, fmt::format("{} is not text in the locale's character set {}",
-                                                QuoteCell(cell), options_.codeset)};
-    } else {
-      amount = ReadCellAmount(cell, reading);
+// Reads input k of a record; false where it is not an amount, the record then failed.
+bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
+  const auto column = static_cast<std::size_t>(inputs_.column[k]);
+  if (column >= record.fieldCount) return true;  // an empty cell at a worksheet row's end
+  const std::string& cell = record.fields[column];
+  const std::string_view name = ColumnName(static_cast<tax::Figure>(k));
+  if (record.cells) {
+    const SheetCell& typed = (*record.cells)[column];
+    std::string_view refusal;
+    switch (typed.type) {
+      case CellType::kEmpty:
+      case CellType::kText:
+        break;
+      case CellType::kNumber:
+        if (std::fabs(typed.number) <= 1.7e308) {
+          value = typed.number;
+          return true;
+        }
+        refusal = "lies beyond the range of amounts";
+        break;
+      case CellType::kBoolean:
+        refusal = "is a boolean, not an amount";
+        break;
+      case CellType::kError:
+        refusal = "is an error value, not an amount";
+        break;
+      case CellType::kDate:
+        refusal = "is a date, not an amount";
+        break;
+      case CellType::kFormulaWithoutValue:
+        refusal = "is a formula whose result the file does not hold; open the workbook in a "
+                  "spreadsheet program and save it again";
+        break;
     }
-    if (!amount.error.empty()) {
-      Fail(record, fmt::format("{}: {}", ColumnName(static_cast<tax::Figure>(k)), amount.error));
-      return;
+    if (!refusal.empty()) {
+      Fail(record, fmt::format("{}: {} {}", name, cell.empty() ? "the cell" : QuoteCell(cell),
+                               refusal));
+      return false;
     }
-    inputs[k] = amount.value;
   }
+  const amount::NumberSymbols& reading = options_.windowInput ? options_.symbols : kMachineSymbols;
+  CellAmount amount;
+  if (toUtf8_ && options_.windowInput && !cell.empty() && !record.cells) {
+    const std::optional<std::string> utf8 = (*toUtf8_)(cell);
+    amount = utf8 ? ReadCellAmount(*utf8, reading)
+                  : CellAmount{0, fmt::format("{} is not text in the locale's character set {}",
+                                              QuoteCell(cell), options_.codeset)};
+  } else {
+    amount = ReadCellAmount(cell, reading);
+  }
+  if (!amount.error.empty()) {
+    Fail(record, fmt::format("{}: {}", name, amount.error));
+    return false;
+  }
+  value = amount.value;
+  return true;
+}
+
+void Payroll::Compute(const Record& record) {
+  double inputs[kInputCount] = {};
+  for (std::size_t k = 0; k < kInputCount; ++k)
+    if (inputs_.column[k] >= 0 && !ReadInput(record, k, inputs[k])) return;
   tax::SalaryFigures figures{inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5],
                              inputs[6], 0,         0,         0,         0,         0};
   try {
@@ -272,49 +360,62 @@ void Payroll::Compute(const CsvRecord& record) {
     Fail(record, std::string("the total taxable income is too large: ") + overflow.what());
     return;
   }
+  std::string working;
+  if (options_.explain) {
+    const amount::NumberSymbols& shown =
+        options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols;
+    // The working's lines, one after the other in the one cell.
+    for (const char c :
+         explain::FigureWorking(tax::Explain(figures), tax::Figure::AnnualTax, shown))
+      c == '\n' ? working.append("; ") : working.append(1, c);
+  }
+  double values[std::size(kOutputFigures)];
+  for (std::size_t k = 0; k < std::size(kOutputFigures); ++k)
+    values[k] = tax::AmountOf(figures, kOutputFigures[k]);
+  WriteRow(record, values, "", working);
+}
 
+void Payroll::Fail(const Record& record, const std::string& message) {
+  ++failures_;
+  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(),
+               record.line, message.c_str());
+  WriteRow(record, nullptr, message, "");
+}
+
+// A row out: the record's cells, then the figures (none for a failed record), the error and the
+// working where it is asked for.
+void Payroll::WriteRow(const Record& record, const double* figures, std::string_view error,
+                       std::string_view working) {
+  if (sheet_) {
+    sheet_->Row(record, columnCount_, figures, std::size(kOutputFigures), error, working,
+                options_.explain);
+    return;
+  }
   AppendFields(record);
   for (std::size_t k = 0; k < std::size(kOutputFigures); ++k) {
-    const double value = tax::AmountOf(figures, kOutputFigures[k]);
     line_ += delimiter_;
+    if (!figures) continue;
     switch (options_.output) {
       case FigureForm::kMachine:
-        formats_[k].Append(line_, value, kMachineSymbols);
+        formats_[k].Append(line_, figures[k], kMachineSymbols);
         break;
       case FigureForm::kExact:
-        AppendShortest(line_, value);
+        AppendShortest(line_, figures[k]);
         break;
       case FigureForm::kWindow: {
         std::string text;
-        formats_[k].Append(text, value, options_.symbols);
+        formats_[k].Append(text, figures[k], options_.symbols);
         AppendText(text);
         break;
       }
     }
   }
-  line_ += delimiter_;  // no error
+  line_ += delimiter_;
+  AppendCsvField(line_, error, delimiter_);
   if (options_.explain) {
     line_ += delimiter_;
-    const amount::NumberSymbols& shown =
-        options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols;
-    // The working's lines, one after the other in the one cell.
-    std::string working;
-    for (const char c :
-         explain::FigureWorking(tax::Explain(figures), tax::Figure::AnnualTax, shown))
-      c == '\n' ? working.append("; ") : working.append(1, c);
     AppendText(working);
   }
-  line_ += '\n';
-}
-
-void Payroll::Fail(const CsvRecord& record, const std::string& message) {
-  ++failures_;
-  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(),
-               record.line, message.c_str());
-  AppendFields(record);
-  for (std::size_t i = 0; i <= std::size(kOutputFigures); ++i) line_ += delimiter_;
-  AppendCsvField(line_, message, delimiter_);
-  if (options_.explain) line_ += delimiter_;
   line_ += '\n';
 }
 

@@ -35,6 +35,7 @@ struct Options {
   std::optional<char> delimiter;  // none: each input's first line decides
   bool explain = false;           // append the Working column
   std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
+  std::string sheet;              // a workbook's worksheet to read; empty for the first
 };
 
 // The five figures appended to every row, in order, then the reason a row was not computed.
@@ -51,14 +52,23 @@ enum class Outcome {
   kWriteFailed,  // the output could not be written
 };
 
+class XlsxWriter;
+
 class Payroll {
  public:
   // Writes CSV to `out` and one line for every failed record to `errors`.
   Payroll(const Options& options, std::FILE* out, std::FILE* errors);
+  // Writes a workbook through `sheet` instead.
+  Payroll(const Options& options, XlsxWriter& sheet, std::FILE* errors);
   ~Payroll();
 
-  // Reads one whole CSV input, its first record being its header. `name` labels messages.
-  Outcome Run(std::FILE* in, std::string_view name);
+  // Reads one whole CSV input, its first record being its header. `name` labels messages;
+  // `start` is what was read of the input already.
+  Outcome Run(std::FILE* in, std::string_view name, std::string_view start = "");
+  // Reads a worksheet of an .xlsx workbook, from a file or from its bytes; its first row with a
+  // value is its header.
+  Outcome RunWorkbook(const std::string& path, std::string_view name);
+  Outcome RunWorkbookBytes(std::string_view bytes, std::string_view name);
   // Reads one whole CSV input held in memory.
   Outcome RunText(std::string_view csv, std::string_view name);
   // Writes out what is still gathered; false where the output could not be written.
@@ -72,19 +82,23 @@ class Payroll {
  private:
   void Start(std::string_view name, CsvReader& reader);
   Outcome End();
-  void OnRecord(const CsvRecord& record);
-  void TakeHeader(const CsvRecord& record);
-  void WriteHeader(const CsvRecord& record);
-  void Compute(const CsvRecord& record);
-  std::string ShortRowProblem(const CsvRecord& record) const;
-  std::string DelimiterHint(const CsvRecord& record) const;
-  void Fail(const CsvRecord& record, const std::string& message);
-  void AppendFields(const CsvRecord& record);
+  void OnRecord(const Record& record);
+  void TakeHeader(const Record& record);
+  void WriteHeader(const Record& record);
+  void Compute(const Record& record);
+  bool ReadInput(const Record& record, std::size_t k, double& value);
+  void WriteRow(const Record& record, const double* figures, std::string_view error,
+                std::string_view working);
+  std::string ShortRowProblem(const Record& record) const;
+  std::string DelimiterHint(const Record& record) const;
+  void Fail(const Record& record, const std::string& message);
+  void AppendFields(const Record& record);
   void AppendText(std::string_view text);
   void Stop(Outcome outcome, std::string problem);
 
   Options options_;
   std::FILE* out_;
+  XlsxWriter* sheet_ = nullptr;  // where a workbook is written instead of CSV
   std::FILE* errors_;
   std::unique_ptr<Recoder> toUtf8_;  // for a locale whose character set is not UTF-8
   std::unique_ptr<Recoder> fromUtf8_;

@@ -64,6 +64,10 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!command.options.delimiter)
         return UsageError("--delimiter takes one character such as ';' or ',', or 'tab'; not '" +
                           given + "'");
+    } else if (argument.starts_with("--sheet")) {
+      if (!value("--sheet", given) || given.empty())
+        return UsageError("--sheet needs the name of a worksheet");
+      command.options.sheet = given;
     } else if (argument == "-o" || argument.starts_with("--output")) {
       if (!value(argument == "-o" ? "-o" : "--output", given) || given.empty())
         return UsageError(argument + " needs a file name ('-' for standard output)");
@@ -83,11 +87,13 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* HelpText() {
   return R"(Usage: nvcalc-batch [OPTION]... [FILE]...
-Computes the Pakistan salary income tax of 2013-14 for every row of CSV payroll files, with
-exactly the figures of the NV-ITCalculator window, and writes the rows out again as CSV with
-the figures appended. With no FILE, or where FILE is -, reads standard input.
+Computes the Pakistan salary income tax of 2013-14 for every row of payroll files, CSV or .xlsx
+workbooks, with exactly the figures of the NV-ITCalculator window, and writes the rows out
+again with the figures appended, as CSV or, with -o FILE.xlsx, as a workbook. With no FILE, or
+where FILE is -, reads standard input.
 
-The first line of each file is its header. The inputs are found by column name, whatever the
+The first line of each file is its header; in a workbook, the first row with a value of its
+first worksheet, or of the one --sheet names. The inputs are found by column name, whatever the
 letter case, spaces, "_", "-" and "/": by field name (MonthlySalary, Eid, Performance, Leave,
 OverTime, Other, Gratuity) or by the window's caption ("Monthly Salary", "Eid/Christmas
 Bonus", "Performance Bonus", "Leave Encashment", "Overtime", "Other", "Gratuity"). A header
@@ -109,9 +115,11 @@ Options:
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
                    line suggests
+  --sheet NAME     read the worksheet NAME of a workbook, not its first one
   -o, --output FILE
                    write to FILE, which is replaced only once the whole run has succeeded;
-                   '-' is standard output (the default)
+                   '-' is standard output (the default); a FILE whose name ends in .xlsx is
+                   written as a workbook
   -h, --help       show this help and exit
   --version        show the version and exit
 
@@ -119,6 +127,14 @@ Without --locale, amounts are read in machine form (an optional sign, digits wit
 before or after the "." decimal, an optional exponent with digits, no grouping) and the figures
 are written rounded as the window shows them, with "." decimal, no grouping and "-" for
 negatives.
+
+In a workbook, an input cell that holds a number is read as the double the file stores, and
+one that holds text as an amount written out as above; a boolean, an error value, a date or a
+formula without its result is refused. Every other cell passes through with its type: text
+stays text (a CNIC or an NTN keeps its leading zeros), numbers stay numbers. The figures are
+written as numbers holding the exact doubles, each in the number format that shows it as the
+window does. A damaged workbook, a legacy .xls or an encrypted one, a missing worksheet, or
+parts that unpack to more than 100 times the file's size (at least 64 MiB) are refused.
 
 A row that cannot be read (a stray quote, a missing cell, an amount that is not one), or whose
 figures overflow, keeps its place with empty figures and the reason in its Error column; the
@@ -136,6 +152,7 @@ Example:
   Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error
   7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,
   8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
+  $ nvcalc-batch --sheet "March 2014" payroll.xlsx -o payroll-tax.xlsx
 )";
 }
 

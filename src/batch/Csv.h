@@ -7,6 +7,8 @@
 
 #include <csv.h>
 
+#include "batch/Record.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <functional>
@@ -17,31 +19,9 @@
 
 namespace batch {
 
-enum class CsvFault {
-  kNone,
-  kQuoteInUnquotedField,   // a,b"c
-  kTextAfterClosingQuote,  // a,"b"c
-  kUnclosedQuote,          // a,"b ... to the end of the input
-};
-
-// What a fault is, in a few words.
-//   FaultText(CsvFault::kTextAfterClosingQuote) == "text after a closing quote"
-std::string_view FaultText(CsvFault fault);
-
-// One record of the input: its fields, the line it starts on, and whether it could be read. A
-// faulty record holds only the fields that were complete on its first line before the fault; the
-// lines after its first are read again as records of their own.
-struct CsvRecord {
-  const std::vector<std::string>& fields;
-  std::size_t fieldCount;  // the first fieldCount entries of `fields` belong to this record
-  std::size_t line;
-  CsvFault fault = CsvFault::kNone;
-  std::size_t faultLine = 0;  // where the fault was seen
-};
-
 class CsvReader {
  public:
-  using RecordHandler = std::function<void(const CsvRecord&)>;
+  using RecordHandler = std::function<void(const Record&)>;
 
   // Without a delimiter, the first line decides it: the one of ",", ";" and tab that stands
   // most often outside quotes there, "," where none does.

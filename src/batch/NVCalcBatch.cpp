@@ -11,6 +11,9 @@
 #include "batch/Batch.h"
 #include "batch/CommandLine.h"
 #include "batch/OutputFile.h"
+#include "batch/XlsxReader.h"
+#include "batch/XlsxWriter.h"
+#include "field/FieldFormats.h"
 
 namespace {
 
@@ -23,7 +26,21 @@ int Failure(const std::string& message) {
   return kFailure;
 }
 
-// Reads one input into the payroll; the exit status where it ends the run.
+bool EndsWithXlsx(const std::string& name) {
+  if (name.size() < 5) return false;
+  std::string end = name.substr(name.size() - 5);
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return end == ".xlsx";
+}
+
+std::string ReadRest(std::FILE* in, std::string start) {
+  char buffer[1 << 16];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) start.append(buffer, got);
+  return start;
+}
+
+// Reads one input into the payroll, as a workbook where its name or its first bytes say it is
+// one; the exit status where it ends the run.
 std::optional<int> RunOne(batch::Payroll& payroll, const std::string& file,
                           const batch::OutputFile& output) {
   const bool standardInput = file == "-";
@@ -32,8 +49,32 @@ std::optional<int> RunOne(batch::Payroll& payroll, const std::string& file,
     return Failure("standard input is closed");
   std::FILE* in = standardInput ? stdin : std::fopen(file.c_str(), "rb");
   if (!in) return Failure(file + ": " + std::strerror(errno));
-  const batch::Outcome outcome = payroll.Run(in, name);
-  if (!standardInput) std::fclose(in);
+  std::string start(8, '\0');
+  start.resize(std::fread(start.data(), 1, start.size(), in));
+  batch::Outcome outcome;
+  if (std::ferror(in)) {
+    const std::string reason = std::strerror(errno);
+    if (!standardInput) std::fclose(in);
+    return Failure(name + ": cannot be read: " + reason);
+  }
+  if (batch::LooksLikeCompoundDocument(start)) {
+    if (!standardInput) std::fclose(in);
+    return Failure(name + ": it is a legacy .xls workbook or an encrypted one; save it as .xlsx "
+                          "without a password, or as CSV");
+  }
+  if (batch::LooksLikeZip(start) || (!standardInput && EndsWithXlsx(file))) {
+    if (standardInput) {
+      const std::string bytes = ReadRest(in, std::move(start));
+      if (std::ferror(in)) return Failure(name + ": cannot be read: " + std::strerror(errno));
+      outcome = payroll.RunWorkbookBytes(bytes, name);
+    } else {
+      std::fclose(in);
+      outcome = payroll.RunWorkbook(file, name);
+    }
+  } else {
+    outcome = payroll.Run(in, name, start);
+    if (!standardInput) std::fclose(in);
+  }
   switch (outcome) {
     case batch::Outcome::kRead:
       return std::nullopt;
@@ -73,10 +114,20 @@ int main(int argc, char** argv) {
   batch::OutputFile output(command.output);
   std::string error;
   if (!output.Open(error)) return Failure(error);
-  batch::Payroll payroll(command.options, output.Stream(), stderr);
+  std::optional<batch::XlsxWriter> workbook;
+  if (EndsWithXlsx(command.output)) {
+    std::vector<std::string> formats;
+    for (const tax::Figure figure : batch::kOutputFigures)
+      formats.emplace_back(field::DisplayFormat(figure));
+    workbook.emplace(output.HandOver(), formats);
+  }
+  batch::Payroll payroll = workbook ? batch::Payroll(command.options, *workbook, stderr)
+                                    : batch::Payroll(command.options, output.Stream(), stderr);
   for (const std::string& file : command.files)
     if (const std::optional<int> status = RunOne(payroll, file, output)) return *status;
   if (!payroll.Flush()) return Failure("writing " + output.Name() + " failed: " + payroll.Problem());
+  if (workbook && !workbook->Close(error))
+    return Failure("writing " + output.Name() + " failed: " + error);
   if (!output.Commit(error)) return Failure(error);
   return payroll.Failures() == 0 ? kAllComputed : kSomeFailed;
 }

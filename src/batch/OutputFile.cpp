@@ -68,7 +68,14 @@ bool OutputFile::Open(std::string& error) {
   return true;
 }
 
+std::string OutputFile::HandOver() {
+  if (stream_ && stream_ != stdout) std::fclose(stream_);
+  stream_ = nullptr;
+  return temporary_.empty() ? path_ : temporary_;
+}
+
 bool OutputFile::Commit(std::string& error) {
+  if (!stream_) return Place(error);
   const bool flushed = std::fflush(stream_) == 0 && !std::ferror(stream_);
   const int flushError = errno;
   const bool closed = std::fclose(stream_) == 0;
@@ -78,6 +85,10 @@ bool OutputFile::Commit(std::string& error) {
     error = "writing " + Name() + " failed: " + Reason();
     return false;
   }
+  return Place(error);
+}
+
+bool OutputFile::Place(std::string& error) {
   if (temporary_.empty()) return true;
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
     error = path_ + ": cannot put the output in its place: " + Reason();

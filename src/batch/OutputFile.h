@@ -20,6 +20,9 @@ class OutputFile {
   // Opens the stream to write to; false with the reason where it cannot be.
   bool Open(std::string& error);
   std::FILE* Stream() const { return stream_; }
+  // For a library that writes the file by its name: closes the stream, and gives the name to
+  // write to (the temporary file, or the path itself where that is a device).
+  std::string HandOver();
   // Flushes and closes the stream, checking each step, and puts the file in its place.
   bool Commit(std::string& error);
 
@@ -27,6 +30,8 @@ class OutputFile {
   std::string Name() const { return path_ == "-" ? "standard output" : path_; }
 
  private:
+  bool Place(std::string& error);
+
   std::string path_;
   std::string temporary_;  // empty where the stream writes to its place directly
   std::FILE* stream_ = nullptr;

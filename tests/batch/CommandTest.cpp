@@ -264,7 +264,7 @@ TEST(BatchCommand, ALongCellIsNotEchoedWholeInItsReason) {
 std::vector<std::vector<std::string>> Rows(const std::string& csv, char delimiter) {
   std::vector<std::vector<std::string>> rows;
   batch::CsvReader reader(
-      [&](const batch::CsvRecord& record) {
+      [&](const batch::Record& record) {
         EXPECT_EQ(record.fault, batch::CsvFault::kNone);
         rows.emplace_back(record.fields.begin(),
                           record.fields.begin() + static_cast<std::ptrdiff_t>(record.fieldCount));

@@ -1,0 +1,54 @@
+#pragma once
+
+// Reading a worksheet of an .xlsx workbook, row by row: the zip archive through libzip, its XML
+// parts through expat as streams, so that memory does not grow with the rows (only the
+// workbook's table of shared strings is held whole). Each row that holds a value is handed over
+// as a record, with each cell's text and kind: shared, inline and rich text, numbers as the
+// double the file stores, booleans, errors, dates (numbers in a date format) and formulas by
+// their cached value.
+//   XlsxReader reader(onRecord); reader.ReadFile("payroll.xlsx", "") reads the first worksheet.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "batch/Record.h"
+
+namespace batch {
+
+// Whether bytes at the start of a file are those of a zip archive, as an .xlsx is.
+bool LooksLikeZip(std::string_view start);
+// Whether they are those of a compound document: a legacy .xls, or an encrypted workbook.
+bool LooksLikeCompoundDocument(std::string_view start);
+
+// How many times the archive's size its parts may unpack to, and at least how much.
+inline constexpr std::size_t kUnpackedPerPackedByte = 100;
+inline constexpr std::size_t kUnpackedAtLeast = std::size_t{64} << 20;
+
+class XlsxReader {
+ public:
+  using RecordHandler = std::function<void(const Record&)>;
+
+  explicit XlsxReader(RecordHandler handler) : handler_(std::move(handler)) {}
+
+  // Reads the worksheet named `sheet`, or the first one where it is empty. False with the reason
+  // where the workbook cannot be read: not a zip archive, a damaged one, an encrypted or legacy
+  // workbook, no such worksheet, or parts that unpack to more than the limit above.
+  bool ReadFile(const std::string& path, const std::string& sheet, std::string& error);
+  bool ReadBytes(std::string_view bytes, const std::string& sheet, std::string& error);
+
+  // Asked from the handler: no more records are wanted.
+  void Stop() { stopped_ = true; }
+  const std::string& SheetName() const { return sheetName_; }
+
+ private:
+  struct Archive;
+  bool Read(Archive& archive, const std::string& sheet, std::string& error);
+
+  RecordHandler handler_;
+  bool stopped_ = false;
+  std::string sheetName_;
+};
+
+}  // namespace batch

@@ -1,0 +1,64 @@
+#pragma once
+
+// Writing the payroll as an .xlsx workbook through libxlsxwriter in its constant-memory mode: one
+// worksheet, the header in bold and frozen, the columns as wide as their contents, the five
+// figures as numeric cells holding the exact doubles with the number formats that show them as
+// the window does, and every other cell as it came: text as text, numbers as numbers.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/Record.h"
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace batch {
+
+// The window's display format in a spreadsheet's syntax, which groups by "#,##0".
+//   SpreadsheetFormat(",0.00;(,0.00)") == "#,##0.00;(#,##0.00)"
+//   SpreadsheetFormat("#,##0;-#,##0;0") == "#,##0;-#,##0;0"
+std::string SpreadsheetFormat(std::string_view windowFormat);
+
+class XlsxWriter {
+ public:
+  // Writes to `path` when closed; `figureFormats` are the window's formats of the figures.
+  XlsxWriter(const std::string& path, std::span<const std::string> figureFormats);
+  ~XlsxWriter();
+  XlsxWriter(const XlsxWriter&) = delete;
+  XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+  // The header's cells, then the appended columns' names.
+  void Header(const Record& header, std::size_t columns, std::span<const std::string_view> appended);
+  // A row: its `columns` cells, then the figures (none for an error row), the error and, where
+  // `explain` is set, the working.
+  void Row(const Record& row, std::size_t columns, const double* figures, std::size_t figureCount,
+           std::string_view error, std::string_view working, bool explain);
+  // Writes the workbook out; false with the reason where anything could not be written.
+  bool Close(std::string& error);
+
+ private:
+  void Text(std::size_t column, std::string_view text, lxw_format* format = nullptr);
+  void Number(std::size_t column, double value, lxw_format* format, std::size_t shownWidth);
+  void Cell(std::size_t column, const std::string& text, const SheetCell* cell);
+  lxw_format* FormatOf(const SheetCell& cell);
+  void Check(int result);
+  void Widen(std::size_t column, std::size_t width);
+
+  lxw_workbook* workbook_ = nullptr;
+  lxw_worksheet* sheet_ = nullptr;
+  lxw_format* bold_ = nullptr;
+  std::vector<lxw_format*> figureFormats_;
+  std::vector<std::string> figureFormatTexts_;
+  std::vector<std::pair<std::string, lxw_format*>> cellFormats_;  // by the source's format
+  std::vector<std::size_t> widths_;
+  std::size_t row_ = 0;
+  int firstError_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace batch
