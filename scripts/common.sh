@@ -26,9 +26,10 @@ install_missing() {
 # layout at the designed coordinates.
 RUN_PACKAGES=(g++ cmake make libfmt-dev qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   fonts-wine)
-BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev help2man)
+BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev help2man libzip-dev libexpat1-dev libminizip-dev
+  zlib1g-dev pkg-config)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev pkg-config
-  clang libclang-rt-14-dev desktop-file-utils appstream locales)
+  clang libclang-rt-14-dev desktop-file-utils appstream locales python3-openpyxl)
 
 # What the browser page needs to build, and its tests to run in node and headless Chromium.
 WEB_PACKAGES=(emscripten cmake make libfmt-dev googletest nodejs xz-utils python3)
@@ -59,6 +60,26 @@ build_web_dependencies() {
       emmake make -j"$(nproc)" -C src >"$src/make.log" 2>&1 &&
       emmake make -C src install >>"$src/make.log" 2>&1
   ) || { tail -n 30 "$src"/*.log; return 1; }
+}
+
+# libxlsxwriter as Debian ships it writes every number to 16 significant digits, which loses the
+# last bits of a double. It is built from Debian's own source with the library's exact double
+# conversion (USE_DTOA_LIBRARY) as a static library in $XLSXWRITER_DIR, once.
+XLSXWRITER_DIR="$ROOT_DIR/build-deps/xlsxwriter"
+build_xlsxwriter() {
+  [ -f "$XLSXWRITER_DIR/lib/libxlsxwriter.a" ] && return 0
+  enable_source_packages
+  local src="$ROOT_DIR/build-deps/xlsxwriter-src"
+  rm -rf "$src" && mkdir -p "$src"
+  (cd "$src" && again apt-get source --download-only -qq libxlsxwriter)
+  tar -C "$src" -xzf "$src"/libxlsxwriter_*.orig.tar.gz
+  echo "Building libxlsxwriter with exact doubles"
+  (
+    cmake -S "$(echo "$src"/libxlsxwriter-*/)" -B "$src/build" -DCMAKE_BUILD_TYPE=Release \
+      -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DUSE_SYSTEM_MINIZIP=ON -DUSE_NO_MD5=ON \
+      -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_INSTALL_PREFIX="$XLSXWRITER_DIR" &&
+      cmake --build "$src/build" -j"$(nproc)" && cmake --install "$src/build"
+  ) >"$src/build.log" 2>&1 || { tail -n 30 "$src/build.log"; return 1; }
 }
 
 # apt-get source needs deb-src entries: the same archives as the deb ones.

@@ -4,6 +4,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" dpkg-dev file
+build_xlsxwriter
 BUILD_DIR=$(preset_dir package)
 build_preset package
 rm -f "$BUILD_DIR"/nvcalc_*.deb

@@ -16,6 +16,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+build_xlsxwriter
 generate_test_locales
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
@@ -55,7 +56,7 @@ LSAN_OPTIONS="suppressions=$ROOT_DIR/tests/lsan-suppressions.txt" suite asan
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
 build_preset fuzz
 FUZZ_DIR=$(preset_dir fuzz)
-for target in read typing format csv; do
+for target in read typing format csv xlsx; do
   corpus="$FUZZ_DIR/corpus/$target"
   mkdir -p "$corpus"
   echo "fuzzing $target for ${FUZZ_SECONDS:-60} s"

@@ -344,6 +344,7 @@ class SheetHandler final : public XmlHandler {
       text = value_;
     } else if (type_ == "d") {
       cell.type = CellType::kDate;
+      cell.formatId = kNoNumber;
       text = value_;
     } else {
       const std::size_t start = value_.find_first_not_of(' ');

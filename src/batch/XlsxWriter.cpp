@@ -107,8 +107,7 @@ void XlsxWriter::Cell(std::size_t column, const std::string& text, const SheetCe
   switch (cell->type) {
     case CellType::kNumber:
     case CellType::kDate:
-      if (cell->type == CellType::kDate && text.find('-') != std::string::npos)
-        return Text(column, text);  // an ISO date the file held as such
+      if (cell->formatId == kNoNumber) return Text(column, text);  // an ISO date as text
       return Number(column, cell->number, FormatOf(*cell), text.size() + 2);
     case CellType::kBoolean:
       Check(worksheet_write_boolean(sheet_, static_cast<lxw_row_t>(row_),

@@ -6,6 +6,8 @@
 #include "Symbols.h"
 #include "batch/CellAmount.h"
 #include "batch/Columns.h"
+#include "batch/XlsxWriter.h"
+#include "field/FieldFormats.h"
 
 namespace {
 
@@ -133,6 +135,14 @@ TEST(HeaderTest, TheRefusalListsTheNamesLookedFor) {
                          "Gratuity."),
             std::string::npos)
       << refusal;
+}
+
+// The figures' formats in a workbook: the window's, in a spreadsheet's syntax.
+TEST(SpreadsheetFormat, IsTheWindowsFormatInASpreadsheetsSyntax) {
+  EXPECT_EQ(batch::SpreadsheetFormat(",0.00;(,0.00)"), "#,##0.00;(#,##0.00)");
+  EXPECT_EQ(batch::SpreadsheetFormat("#,##0;-#,##0;0"), "#,##0;-#,##0;0");
+  EXPECT_EQ(batch::SpreadsheetFormat(field::kMoneyFormat), "#,##0.00;(#,##0.00)");
+  EXPECT_EQ(batch::SpreadsheetFormat("0.00"), "0.00");  // no grouping, nothing to change
 }
 
 }  // namespace

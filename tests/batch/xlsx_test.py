@@ -1,0 +1,311 @@
+#!/usr/bin/python3
+"""nvcalc-batch and .xlsx workbooks, checked by an independent reader and writer: openpyxl writes
+the workbooks it reads and reads back the ones it writes.
+
+    xlsx_test.py NVCALC_BATCH
+"""
+import datetime
+import io
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+import openpyxl
+
+BATCH = sys.argv.pop(1) if len(sys.argv) > 1 else "nvcalc-batch"
+WORK = tempfile.mkdtemp(prefix="nvcalc-xlsx-")
+
+INTEGER_FORMAT = "#,##0;-#,##0;0"
+MONEY_FORMAT = "#,##0.00;(#,##0.00)"
+FIGURES = ["TotalTaxable", "AnnualTax", "MonthlyTax", "AnnualIncome", "NetMonthlySalary"]
+
+
+def run(*arguments, stdin=None):
+    return subprocess.run([BATCH, *arguments], input=stdin, capture_output=True)
+
+
+def path(name):
+    return os.path.join(WORK, name)
+
+
+def rewrite(source, target, change, extra=None):
+    """Copies a workbook, passing each part's bytes through change(name, data), and adds the
+    parts in `extra`."""
+    with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as new:
+        for item in old.infolist():
+            new.writestr(item.filename, change(item.filename, old.read(item.filename)))
+        for name, data in (extra or {}).items():
+            new.writestr(name, data)
+
+
+def shared_strings(sheet):
+    """The worksheet's inline strings moved to a table of shared strings, as Excel keeps them;
+    "Amina" as rich text in two runs. Gives the new worksheet and the table."""
+    strings = []
+
+    def share(match):
+        text = match.group(2)
+        if text not in strings:
+            strings.append(text)
+        return b'<c r="%s" t="s"><v>%d</v></c>' % (match.group(1), strings.index(text))
+
+    sheet = re.sub(rb'<c r="([A-Z]+\d+)" t="inlineStr"><is><t>([^<]*)</t></is></c>', share, sheet)
+    items = [b"<si><r><t>Am</t></r><r><rPr><b/></rPr><t>ina</t></r><rPh sb=\"0\" eb=\"2\"><t>x</t></rPh></si>"
+             if text == b"Amina" else b"<si><t>" + text + b"</t></si>" for text in strings]
+    table = (b'<?xml version="1.0" encoding="UTF-8"?><sst xmlns="http://schemas.openxmlformats.org/'
+             b'spreadsheetml/2006/main" count="%d" uniqueCount="%d">' % (len(items), len(items)) +
+             b"".join(items) + b"</sst>")
+    return sheet, table
+
+
+def payroll_workbook(name):
+    """A payroll as a clerk keeps it: numbers, text, a CNIC and an NTN with leading zeros,
+    a date, a boolean, a formula, shared strings; openpyxl writes formulas without results, so
+    the formula's cached value is put in by hand afterwards, and one name becomes a rich
+    inline string."""
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "March 2014"
+    ws.append(["Id", "CNIC", "NTN", "Name", "Monthly Salary", "Eid/Christmas Bonus", "Joined",
+               "Permanent", "Performance"])
+    ws.append([7, "42101-1234567-1", "0712345", "Amina", 150000, 100000,
+               datetime.date(2010, 1, 5), True, None])
+    ws.append([8, "04210-7654321-2", "0700001", "Bilal", "30000", None, None, False, 0.1])
+    ws.append([])
+    ws.append([9, "35202-1111111-3", "0000009", "Chaudhry", 200000.25, None, None, None,
+               "=1000*150"])
+    ws.append([10, "61101-2222222-4", "0000010", "RICH", 1e15 / 7, 1, None, None, None])
+    other = wb.create_sheet("Summary")
+    other.append(["Total", 5])
+    wb.save(path("openpyxl.xlsx"))
+
+    table = []
+
+    def change(part, data):
+        if part == "xl/worksheets/sheet1.xml":
+            data = re.sub(rb"<f>1000\*150</f><v\s*/?>(</v>)?", b"<f>1000*150</f><v>150000</v>", data)
+            data = re.sub(rb'<c r="D6" t="inlineStr"><is><t>RICH</t></is></c>',
+                          b'<c r="D6" t="inlineStr"><is><r><t>Dur</t></r><r><rPr><b/></rPr>'
+                          b'<t>rani</t></r></is></c>', data)
+            data, strings = shared_strings(data)
+            table.append(strings)
+        if part == "xl/_rels/workbook.xml.rels":
+            data = data.replace(b"</Relationships>", b'<Relationship Id="rIdStrings" Type="http://'
+                                b'schemas.openxmlformats.org/officeDocument/2006/relationships/'
+                                b'sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+        if part == "[Content_Types].xml":
+            data = data.replace(b"</Types>", b'<Override PartName="/xl/sharedStrings.xml" '
+                                b'ContentType="application/vnd.openxmlformats-officedocument.'
+                                b'spreadsheetml.sharedStrings+xml"/></Types>')
+        return data
+
+    with zipfile.ZipFile(path("openpyxl.xlsx")) as source:  # the table, made first
+        change("xl/worksheets/sheet1.xml", source.read("xl/worksheets/sheet1.xml"))
+    rewrite(path("openpyxl.xlsx"), path(name), change, {"xl/sharedStrings.xml": table[0]})
+    wb = openpyxl.load_workbook(path(name))  # openpyxl itself reads it so
+    assert wb.active["D2"].value == "Amina" and wb.active["B2"].value == "42101-1234567-1"
+    return path(name)
+
+
+def exact_figures(csv_bytes):
+    """The figures of each row of `--exact` CSV output, by Id."""
+    rows = csv_bytes.decode().splitlines()
+    header = rows[0].split(",")
+    at = [header.index(figure) for figure in FIGURES]
+    figures = {}
+    for line in rows[1:]:
+        cells = line.split(",")
+        figures[cells[0]] = [float(cells[i]) if cells[i] else None for i in at]
+    return figures
+
+
+class ReadingWorkbooks(unittest.TestCase):
+    def test_a_clerks_workbook_is_read_cell_by_cell(self):
+        workbook = payroll_workbook("payroll.xlsx")
+        ran = run(workbook)
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        lines = ran.stdout.decode().splitlines()
+        self.assertEqual(lines[0], "Id,CNIC,NTN,Name,Monthly Salary,Eid/Christmas Bonus,Joined,"
+                                   "Permanent,Performance," + ",".join(FIGURES) + ",Error")
+        self.assertEqual(lines[1], "7,42101-1234567-1,0712345,Amina,150000,100000,2010-01-05,TRUE,,"
+                                   "1900000,157500.00,13125.00,1742500.00,145208.33,")
+        self.assertEqual(lines[2], "8,04210-7654321-2,0700001,Bilal,30000,,,FALSE,0.1,"
+                                   "360000,0.00,0.00,360000.10,30000.01,")
+        # the formula by its cached value; the rich inline string by its runs
+        self.assertEqual(lines[3], "9,35202-1111111-3,0000009,Chaudhry,200000.25,,,,150000,"
+                                   "2550003,272500.60,22708.38,2277502.40,189791.87,")
+        self.assertTrue(lines[4].startswith("10,61101-2222222-4,0000010,Durrani,"), lines[4])
+        self.assertEqual(len(lines), 5)  # the empty row is no row
+
+    def test_a_number_cell_is_the_double_the_file_holds(self):
+        # 2^53 + 1 and a little: the double nearest to it is 2^53 + 2, but read as decimal text
+        # at extended precision, as a text cell is, it first becomes 2^53 + 1 and then, a tie,
+        # 2^53. A number cell is the double the file stores, with no decimal reading between.
+        stored = "9007199254740993.0000000001"
+        wb = openpyxl.Workbook()
+        wb.active.append(["Id", "Gratuity"])
+        wb.active.append([1, 7])
+        wb.save(path("stored.xlsx"))
+        rewrite(path("stored.xlsx"), path("exact.xlsx"),
+                lambda part, data: data.replace(b"<v>7</v>", stored.encode()
+                                                .join([b"<v>", b"</v>"])))
+        from_workbook = exact_figures(run("--exact", path("exact.xlsx")).stdout)["1"][0]
+        self.assertEqual(from_workbook, float(stored))
+        self.assertEqual(from_workbook, 2.0 ** 53 + 2)
+        from_text = exact_figures(run("--exact", stdin=f"Id,Gratuity\n1,{stored}\n".encode()).stdout)
+        self.assertEqual(from_text["1"][0], 2.0 ** 53)
+
+    def test_another_worksheet_by_name(self):
+        ran = run("--sheet", "Summary", payroll_workbook("sheets.xlsx"))
+        self.assertEqual(ran.returncode, 2)  # "Total" names no input column
+        self.assertIn(b"names no input column", ran.stderr)
+
+    def test_standard_input(self):
+        workbook = payroll_workbook("stdin.xlsx")
+        with open(workbook, "rb") as bytes_:
+            ran = run(stdin=bytes_.read())
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertEqual(ran.stdout, run(workbook).stdout)
+
+
+class WritingWorkbooks(unittest.TestCase):
+    def test_figures_exact_formats_as_the_window_and_cells_keep_their_type(self):
+        workbook = payroll_workbook("source.xlsx")
+        out = path("written.xlsx")
+        ran = run(workbook, "-o", out, "--explain")
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        exact = exact_figures(run("--exact", workbook).stdout)
+        ws = openpyxl.load_workbook(out).active
+        rows = list(ws.iter_rows())
+        header = [cell.value for cell in rows[0]]
+        self.assertEqual(header[-7:], FIGURES + ["Error", "Working"])
+        self.assertTrue(all(cell.font.b for cell in rows[0]))
+        self.assertEqual(ws.freeze_panes, "A2")
+        first_figure = header.index("TotalTaxable")
+        for row in rows[1:]:
+            identifier = str(row[0].value)
+            figures = row[first_figure:first_figure + 5]
+            self.assertEqual([cell.value for cell in figures], exact[identifier], identifier)
+            self.assertTrue(all(cell.data_type == "n" for cell in figures))
+            self.assertEqual([cell.number_format for cell in figures],
+                             [INTEGER_FORMAT] + [MONEY_FORMAT] * 4)
+            self.assertTrue(row[-1].value.startswith(("Band", "Tax-free")), row[-1].value)
+        amina = rows[1]
+        self.assertEqual([cell.value for cell in amina[:3]], [7, "42101-1234567-1", "0712345"])
+        self.assertEqual((amina[0].data_type, amina[1].data_type, amina[2].data_type),
+                         ("n", "s", "s"))
+        self.assertEqual(amina[6].value, datetime.datetime(2010, 1, 5))
+        self.assertTrue(amina[6].is_date)
+        self.assertIs(amina[7].value, True)
+        self.assertEqual(rows[2][4].value, "30000")  # text stays text
+        # every column as wide as its longest text
+        for column, cell in zip("ABCDEFGHI", rows[1]):
+            if isinstance(cell.value, str):
+                self.assertGreaterEqual(ws.column_dimensions[column].width, len(cell.value))
+
+    def test_a_csv_payroll_to_a_workbook_and_back(self):
+        csv = b"Id;Name;Monthly Salary\n7;Amina;150000\n8;Bilal;x\n"
+        out = path("from-csv.xlsx")
+        ran = run("-o", out, stdin=csv)
+        self.assertEqual(ran.returncode, 1)  # Bilal's row is an error row, in place
+        rows = list(openpyxl.load_workbook(out).active.values)
+        self.assertEqual(rows[1][:4], ("7", "Amina", "150000", 1800000))
+        self.assertEqual(rows[2][:3], ("8", "Bilal", "x"))
+        self.assertEqual(rows[2][3:8], (None,) * 5)
+        self.assertIn("is not an amount", rows[2][8])
+        again = run(out)  # and the workbook through the command again, to CSV
+        self.assertEqual(again.returncode, 1)
+        self.assertTrue(again.stdout.decode().splitlines()[1].startswith(
+            "7,Amina,150000,1800000,140000,11666.666666666666,1660000,138333.33333333334,,"
+            "1800000,140000.00,"))
+
+    def test_a_failed_run_leaves_no_workbook(self):
+        out = path("refused.xlsx")
+        ran = run("-o", out, stdin=b"Id,Name\n1,Amina\n")
+        self.assertEqual(ran.returncode, 2)
+        self.assertFalse(os.path.exists(out))
+        self.assertEqual([n for n in os.listdir(WORK) if n.startswith(".refused")], [])
+
+
+def zip_bomb(name):
+    """A valid workbook whose worksheet unpacks to far more than a hundred times its size."""
+    def change(part, data):
+        if part == "xl/worksheets/sheet1.xml":
+            padding = b"<row r=\"1000\"><c r=\"A1000\" t=\"inlineStr\"><is><t>" + b"0" * (80 << 20)
+            data = data.replace(b"</sheetData>", padding + b"</t></is></c></row></sheetData>")
+        return data
+    rewrite(payroll_workbook("plain.xlsx"), path(name), change)
+    return path(name)
+
+
+def truncated(name):
+    with open(payroll_workbook("whole.xlsx"), "rb") as whole:
+        data = whole.read()
+    with open(path(name), "wb") as cut:
+        cut.write(data[: len(data) // 2])
+    return path(name)
+
+
+def compound_document(name):
+    with open(path(name), "wb") as legacy:
+        legacy.write(b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + b"\0" * 504)
+    return path(name)
+
+
+def with_cell(name, cell_xml):
+    """The payroll with Amina's salary cell replaced."""
+    def change(part, data):
+        if part == "xl/worksheets/sheet1.xml":
+            data = re.sub(rb'<c r="E2"[^>]*>.*?</c>', cell_xml, data)
+        return data
+    rewrite(payroll_workbook("base.xlsx"), path(name), change)
+    return path(name)
+
+
+class BadWorkbooks(unittest.TestCase):
+    cases = [
+        # name, workbook, extra arguments, exit status, what standard error says
+        ("corrupt", lambda: truncated("corrupt.xlsx"), [], 2, b"not a readable workbook"),
+        ("zip bomb", lambda: zip_bomb("bomb.xlsx"), [], 2, b"refused as a possible zip bomb"),
+        ("missing sheet", lambda: payroll_workbook("missing.xlsx"), ["--sheet", "April"], 2,
+         b'no worksheet named "April"; it has "March 2014", "Summary"'),
+        ("legacy or encrypted", lambda: compound_document("old.xls"), [], 2,
+         b"legacy .xls workbook or an encrypted one"),
+        ("formula without a cached value",
+         lambda: with_cell("formula.xlsx", b'<c r="E2"><f>SUM(A1:A2)</f></c>'), [], 1,
+         b"MonthlySalary: the cell is a formula whose result the file does not hold"),
+        ("date in an input column",
+         lambda: with_cell("date.xlsx", b'<c r="E2" s="1"><v>40183</v></c>'), [], 1,
+         b'MonthlySalary: "2010-01-05" is a date, not an amount'),
+        ("error value in an input column",
+         lambda: with_cell("error.xlsx", b'<c r="E2" t="e"><v>#DIV/0!</v></c>'), [], 1,
+         b'MonthlySalary: "#DIV/0!" is an error value, not an amount'),
+        ("boolean in an input column",
+         lambda: with_cell("boolean.xlsx", b'<c r="E2" t="b"><v>1</v></c>'), [], 1,
+         b'MonthlySalary: "TRUE" is a boolean, not an amount'),
+        ("grouped text in machine form",
+         lambda: with_cell("grouped.xlsx", b'<c r="E2" t="inlineStr"><is><t>1,50,000</t></is></c>'),
+         [], 1, b'MonthlySalary: "1,50,000" is not an amount'),
+    ]
+
+    def test_each_is_refused_or_an_error_row(self):
+        for name, make, arguments, status, message in self.cases:
+            with self.subTest(name):
+                ran = run(*arguments, make())
+                self.assertEqual(ran.returncode, status, ran.stderr)
+                self.assertIn(message, ran.stderr)
+                if status == 1:  # the row keeps its place
+                    self.assertEqual(len(ran.stdout.decode().splitlines()), 5)
+
+
+if __name__ == "__main__":
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)
