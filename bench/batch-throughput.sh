@@ -3,6 +3,9 @@
 # rewrites the same CSV with the same library and computes nothing (in CPU time, so that a
 # shared machine's other work counts less); and the peak resident memory
 # of nvcalc-batch for ten thousand and for ten million rows, which must not grow with the rows.
+# Then the same for workbooks: XLSX_ROWS (default 100,000) rows from .xlsx to .xlsx against a
+# floor that reads and writes the same workbook with the same libraries, and the peak memory for
+# ten thousand and a million rows.
 #   bench/batch-throughput.sh BUILD_DIR [ROWS]
 set -euo pipefail
 build=${1:?usage: batch-throughput.sh BUILD_DIR [ROWS]}
@@ -45,7 +48,39 @@ echo "nvcalc-batch:     $calculator rows/s"
 echo "floor (no calc):  $floor rows/s"
 awk -v c="$calculator" -v f="$floor" 'BEGIN { printf "ratio: %.2f (goal: at least 0.5)\n", c / f }'
 
-for n in 10000 10000000; do
+for n in 10000 ${BIG_ROWS:-10000000}; do
   generate "$n" | /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" >/dev/null
   echo "peak RSS for $n rows: $(cat "$work/rss") KiB"
+done
+
+# Workbooks. Their floor's run and the command's are timed the same way, each on its own output.
+cpu_seconds_xlsx() {
+  /usr/bin/time -f "%U %S" -o "$work/time" "$@" >/dev/null
+  awk '{ print $1 + $2 }' "$work/time"
+}
+xlsx_rows=${XLSX_ROWS:-100000}
+generate "$xlsx_rows" >"$work/sheet.csv"
+"$build/bench/xlsx_passthrough" "$work/sheet.csv" "$work/payroll.xlsx"
+best_calculator=1e9
+best_floor=1e9
+for _ in $(seq "${ROUNDS:-7}"); do
+  best_calculator=$(awk -v b="$best_calculator" -v t="$(cpu_seconds_xlsx "$build/src/batch/nvcalc-batch" \
+    "$work/payroll.xlsx" -o "$work/out.xlsx")" 'BEGIN { print (t < b ? t : b) }')
+  best_floor=$(awk -v b="$best_floor" -v t="$(cpu_seconds_xlsx "$build/bench/xlsx_passthrough" \
+    "$work/payroll.xlsx" "$work/floor.xlsx")" 'BEGIN { print (t < b ? t : b) }')
+done
+calculator=$(awk -v r="$xlsx_rows" -v t="$best_calculator" 'BEGIN { printf "%.0f", r / t }')
+floor=$(awk -v r="$xlsx_rows" -v t="$best_floor" 'BEGIN { printf "%.0f", r / t }')
+echo "workbook rows: $xlsx_rows, .xlsx in and out"
+echo "nvcalc-batch:     $calculator rows/s"
+echo "floor (no calc):  $floor rows/s"
+awk -v c="$calculator" -v f="$floor" 'BEGIN { printf "ratio: %.2f\n", c / f }'
+for n in 10000 1000000; do
+  generate "$n" >"$work/sheet.csv"
+  "$build/bench/xlsx_passthrough" "$work/sheet.csv" "$work/rss.xlsx"
+  /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" "$work/rss.xlsx" \
+    -o "$work/out.xlsx"
+  echo "peak RSS for a workbook of $n rows, to .xlsx: $(cat "$work/rss") KiB"
+  /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" "$work/rss.xlsx" >/dev/null
+  echo "peak RSS for a workbook of $n rows, to CSV: $(cat "$work/rss") KiB"
 done

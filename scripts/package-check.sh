@@ -19,6 +19,12 @@ in_fresh sh -c 'printf "Name,MonthlySalary\nAmina,150000\n" | nvcalc-batch' | ta
   grep -qx "Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33," ||
   { echo "the installed nvcalc-batch computes other figures"; exit 1; }
 echo "the installed nvcalc-batch computes the window's figures"
+# and a workbook written and read back by it
+in_fresh sh -c 'printf "Name,MonthlySalary\nAmina,150000\n" | nvcalc-batch -o /tmp/pay.xlsx &&
+  nvcalc-batch /tmp/pay.xlsx' | tail -n 1 |
+  grep -qx "Amina,150000,1800000,140000,11666.666666666666,1660000,138333.33333333334,,1800000,140000.00,11666.67,1660000.00,138333.33," ||
+  { echo "the installed nvcalc-batch does not read back the workbook it wrote"; exit 1; }
+echo "the installed nvcalc-batch writes and reads workbooks"
 in_fresh dpkg -L nvcalc | grep -qx /usr/share/man/man1/nvcalc-batch.1 ||
   { echo "the package has no manual page of nvcalc-batch"; exit 1; }
 # Allow a slow first start on the fresh system.
