@@ -98,7 +98,8 @@ TEST(BatchCommand, TheHelpsExampleIsWhatItPrints) {
   std::istringstream lines(help.out.substr(at));
   std::string line;
   std::getline(lines, line);
-  while (std::getline(lines, line) && line.rfind("  ", 0) == 0) example += line.substr(2) + "\n";
+  while (std::getline(lines, line) && line.starts_with("  ") && !line.starts_with("  $"))
+    example += line.substr(2) + "\n";
   EXPECT_EQ(ran.out, example);
 }
 
