@@ -36,6 +36,15 @@ WEB_PACKAGES=(emscripten cmake make libfmt-dev googletest nodejs xz-utils python
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 WEB_DEPS_DIR="$ROOT_DIR/build-web-deps"
 
+# axe-core from the npm registry, for the page's accessibility tests, into $1/node_modules.
+install_axe() {
+  local dir=$1
+  [ -f "$dir/node_modules/axe-core/axe.min.js" ] && return 0
+  command -v npm >/dev/null || install_missing npm
+  mkdir -p "$dir"
+  (cd "$dir" && again npm install --no-audit --no-fund --silent axe-core@4)
+}
+
 # Debian's emscripten finds its JavaScript modules only through NODE_PATH.
 web_environment() { export NODE_PATH=/usr/share/nodejs; }
 

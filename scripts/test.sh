@@ -84,6 +84,9 @@ node --no-experimental-fetch "$(preset_dir web)/tests/differential/figures_dump.
   cmp -s - "$native" || { echo "the WebAssembly build computes other figures"; exit 1; }
 echo "WebAssembly and native figures identical: $(wc -l <"$native") cases"
 /usr/bin/python3 "$ROOT_DIR/tests/web/page_test.py" "$(preset_dir web)/site"
+install_axe "$(preset_dir web)/axe"
+/usr/bin/python3 "$ROOT_DIR/tests/web/product_test.py" "$(preset_dir web)/site" \
+  "$(preset_dir web)/axe/node_modules/axe-core/axe.min.js"
 
 stage "The first set-up command on a fresh Debian 12"
 bash "$ROOT_DIR/scripts/run-check.sh"

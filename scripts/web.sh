@@ -14,6 +14,5 @@ SITE="$(preset_dir web)/site"
 echo "The page is in $SITE ($(du -sk "$SITE" | cut -f1) KiB)"
 
 if [ "${1:-}" = "--serve" ]; then
-  echo "Serving it at http://127.0.0.1:${PORT:-8080}/ (Ctrl+C stops)"
-  exec python3 -m http.server --bind 127.0.0.1 --directory "$SITE" "${PORT:-8080}"
+  exec python3 "$ROOT_DIR/scripts/serve.py" "$SITE" "${PORT:-8080}"
 fi

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "batch/CellAmount.h"
+#include "amount/CellAmount.h"
 #include "batch/Utf16.h"
 #include "batch/XlsxReader.h"
 #include "batch/XlsxWriter.h"
@@ -194,9 +194,9 @@ void Payroll::TakeHeader(const Record& record) {
     return;
   }
   columnCount_ = record.fieldCount;
-  const std::vector<std::string> header(record.fields.begin(),
-                                        record.fields.begin() +
-                                            static_cast<std::ptrdiff_t>(record.fieldCount));
+  const std::vector<std::string> header(
+      record.fields.begin(),
+      record.fields.begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
   if (!wroteHeader_) {
     delimiter_ = reader_ ? reader_->Delimiter() : ',';
     firstHeader_ = header;
@@ -210,7 +210,7 @@ void Payroll::TakeHeader(const Record& record) {
          i < header.size() && i < firstHeader_.size()
              ? fmt::format("its header differs from the first input's: column {} is {} there "
                            "and {} here",
-                           i + 1, QuoteCell(firstHeader_[i]), QuoteCell(header[i]))
+                           i + 1, amount::QuoteCell(firstHeader_[i]), amount::QuoteCell(header[i]))
              : fmt::format("its header has {} columns where the first input's has {}",
                            header.size(), firstHeader_.size()));
   }
@@ -247,8 +247,8 @@ std::string Payroll::ShortRowProblem(const Record& record) const {
     const int column = inputs_.column[k];
     if (column >= 0 && static_cast<std::size_t>(column) >= record.fieldCount)
       return fmt::format("{} fields where the header has {}: there is no cell for {}{}",
-                         record.fieldCount, columnCount_,
-                         ColumnName(static_cast<tax::Figure>(k)), DelimiterHint(record));
+                         record.fieldCount, columnCount_, ColumnName(static_cast<tax::Figure>(k)),
+                         DelimiterHint(record));
   }
   return "";
 }
@@ -260,8 +260,7 @@ std::string Payroll::DelimiterHint(const Record& record) const {
     if (other == current) continue;
     for (std::size_t i = 0; i < record.fieldCount; ++i)
       if (record.fields[i].find(other) != std::string::npos)
-        return fmt::format(" (is the file separated by {}? see --delimiter)",
-                           DelimiterName(other));
+        return fmt::format(" (is the file separated by {}? see --delimiter)", DelimiterName(other));
   }
   return "";
 }
@@ -320,31 +319,33 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
         refusal = "is a date, not an amount";
         break;
       case CellType::kFormulaWithoutValue:
-        refusal = "is a formula whose result the file does not hold; open the workbook in a "
-                  "spreadsheet program and save it again";
+        refusal =
+            "is a formula whose result the file does not hold; open the workbook in a "
+            "spreadsheet program and save it again";
         break;
     }
     if (!refusal.empty()) {
-      Fail(record, fmt::format("{}: {} {}", name, cell.empty() ? "the cell" : QuoteCell(cell),
-                               refusal));
+      Fail(record, fmt::format("{}: {} {}", name,
+                               cell.empty() ? "the cell" : amount::QuoteCell(cell), refusal));
       return false;
     }
   }
   const amount::NumberSymbols& reading = options_.windowInput ? options_.symbols : kMachineSymbols;
-  CellAmount amount;
+  amount::CellAmount read;
   if (toUtf8_ && options_.windowInput && !cell.empty() && !record.cells) {
     const std::optional<std::string> utf8 = (*toUtf8_)(cell);
-    amount = utf8 ? ReadCellAmount(*utf8, reading)
-                  : CellAmount{0, fmt::format("{} is not text in the locale's character set {}",
-                                              QuoteCell(cell), options_.codeset)};
+    read =
+        utf8 ? amount::ReadCellAmount(*utf8, reading)
+             : amount::CellAmount{0, fmt::format("{} is not text in the locale's character set {}",
+                                                 amount::QuoteCell(cell), options_.codeset)};
   } else {
-    amount = ReadCellAmount(cell, reading);
+    read = amount::ReadCellAmount(cell, reading);
   }
-  if (!amount.error.empty()) {
-    Fail(record, fmt::format("{}: {}", name, amount.error));
+  if (!read.error.empty()) {
+    Fail(record, fmt::format("{}: {}", name, read.error));
     return false;
   }
-  value = amount.value;
+  value = read.value;
   return true;
 }
 
@@ -377,8 +378,8 @@ void Payroll::Compute(const Record& record) {
 
 void Payroll::Fail(const Record& record, const std::string& message) {
   ++failures_;
-  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(),
-               record.line, message.c_str());
+  std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(), record.line,
+               message.c_str());
   WriteRow(record, nullptr, message, "");
 }
 

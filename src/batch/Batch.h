@@ -32,16 +32,16 @@ struct Options {
   FigureForm output = FigureForm::kMachine;
   bool windowInput = false;  // read amounts with the locale's grouping and decimal characters
   amount::NumberSymbols symbols{"", ".", 2};  // the locale's, for windowInput and kWindow
-  std::optional<char> delimiter;  // none: each input's first line decides
-  bool explain = false;           // append the Working column
+  std::optional<char> delimiter;              // none: each input's first line decides
+  bool explain = false;                       // append the Working column
   std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
   std::string sheet;              // a workbook's worksheet to read; empty for the first
 };
 
 // The five figures appended to every row, in order, then the reason a row was not computed.
-inline constexpr tax::Figure kOutputFigures[] = {
-    tax::Figure::TotalTaxable, tax::Figure::AnnualTax, tax::Figure::MonthlyTax,
-    tax::Figure::AnnualIncome, tax::Figure::NetMonthlySalary};
+inline constexpr tax::Figure kOutputFigures[] = {tax::Figure::TotalTaxable, tax::Figure::AnnualTax,
+                                                 tax::Figure::MonthlyTax, tax::Figure::AnnualIncome,
+                                                 tax::Figure::NetMonthlySalary};
 inline constexpr std::string_view kErrorColumn = "Error";
 inline constexpr std::string_view kWorkingColumn = "Working";
 

@@ -1,9 +1,9 @@
 #include "batch/Columns.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
-#include "batch/CellAmount.h"
+#include "amount/CellAmount.h"
 #include "field/FieldFormats.h"
 #include "form/CalculatorForm.h"
 
@@ -45,7 +45,8 @@ int InputNearlyNamed(std::string_view cell) {
   const std::string name = NormalizedName(cell);
   if (name.size() < 3) return -1;
   for (std::size_t k = 0; k < kInputCount; ++k)
-    for (const std::string_view known : {ColumnName(Input(k)), std::string_view(field::Caption(Input(k)))}) {
+    for (const std::string_view known :
+         {ColumnName(Input(k)), std::string_view(field::Caption(Input(k)))}) {
       const std::string target = NormalizedName(known);
       if (EditDistance(name, target) <= 2 || name.find(target) != std::string::npos)
         return static_cast<int>(k);
@@ -59,7 +60,8 @@ std::string NamesLookedFor() {
     const std::string_view column = ColumnName(Input(k));
     const std::string_view caption = field::Caption(Input(k));
     names += fmt::format("{}{}", k == 0 ? "" : ", ", column);
-    if (NormalizedName(column) != NormalizedName(caption)) names += fmt::format(" or \"{}\"", caption);
+    if (NormalizedName(column) != NormalizedName(caption))
+      names += fmt::format(" or \"{}\"", caption);
   }
   return names;
 }
@@ -77,7 +79,7 @@ std::string NoInputRefusal(const std::vector<std::string>& header, std::size_t c
       NamesLookedFor() + ".";
   for (std::size_t i = 0; i < count; ++i)
     if (const int k = InputNearlyNamed(header[i]); k >= 0)
-      message += fmt::format(" Column {}, {}, is close to {}.", i + 1, QuoteCell(header[i]),
+      message += fmt::format(" Column {}, {}, is close to {}.", i + 1, amount::QuoteCell(header[i]),
                              ColumnName(Input(static_cast<std::size_t>(k))));
   if (std::any_of(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(count),
                   LooksLikeAmount))
@@ -110,8 +112,8 @@ InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_
     if (column >= 0) {
       found.refusal = fmt::format(
           "columns {} ({}) and {} ({}) both name the input {}; keep one of them", column + 1,
-          QuoteCell(header[static_cast<std::size_t>(column)]), i + 1, QuoteCell(header[i]),
-          ColumnName(Input(static_cast<std::size_t>(k))));
+          amount::QuoteCell(header[static_cast<std::size_t>(column)]), i + 1,
+          amount::QuoteCell(header[i]), ColumnName(Input(static_cast<std::size_t>(k))));
       return found;
     }
     column = static_cast<int>(i);

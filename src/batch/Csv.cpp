@@ -165,8 +165,7 @@ std::string CsvReader::Recover(std::string_view line) {
   const std::size_t faultLine = line_;
   const std::size_t firstLine = recordLine_;
   fieldCount_ = fieldsOnFirstLine_;
-  EndRecord(quote ? CsvFault::kQuoteInUnquotedField : CsvFault::kTextAfterClosingQuote,
-            faultLine);
+  EndRecord(quote ? CsvFault::kQuoteInUnquotedField : CsvFault::kTextAfterClosingQuote, faultLine);
   Reset();
   if (!later.empty()) {
     line_ = firstLine + 1;

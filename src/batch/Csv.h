@@ -50,14 +50,14 @@ class CsvReader {
   csv_parser parser_;
   RecordHandler handler_;
   std::optional<char> delimiter_;
-  std::string firstLine_;  // the first line while the delimiter is still to be decided
+  std::string firstLine_;            // the first line while the delimiter is still to be decided
   std::vector<std::string> fields_;  // reused from record to record
   std::size_t fieldCount_ = 0;
   std::size_t fieldsOnFirstLine_ = 0;  // fields complete before the record's first line ended
   std::size_t line_ = 1;               // the line the parser has reached
   std::size_t recordLine_ = 1;         // the line the current record started on
-  std::string laterLines_;  // the current record's lines after its first, to read them again
-  bool inLaterLines_ = false;     // the current record went on past its first line
+  std::string laterLines_;     // the current record's lines after its first, to read them again
+  bool inLaterLines_ = false;  // the current record went on past its first line
   std::size_t recordsEnded_ = 0;
   std::size_t faultAt_ = 0;      // where in the line given to the parser it found a fault
   bool endedAtLineEnd_ = false;  // the last line given to the parser ended its record

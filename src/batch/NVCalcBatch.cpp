@@ -35,7 +35,8 @@ bool EndsWithXlsx(const std::string& name) {
 
 std::string ReadRest(std::FILE* in, std::string start) {
   char buffer[1 << 16];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) start.append(buffer, got);
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    start.append(buffer, got);
   return start;
 }
 
@@ -59,8 +60,9 @@ std::optional<int> RunOne(batch::Payroll& payroll, const std::string& file,
   }
   if (batch::LooksLikeCompoundDocument(start)) {
     if (!standardInput) std::fclose(in);
-    return Failure(name + ": it is a legacy .xls workbook or an encrypted one; save it as .xlsx "
-                          "without a password, or as CSV");
+    return Failure(name +
+                   ": it is a legacy .xls workbook or an encrypted one; save it as .xlsx "
+                   "without a password, or as CSV");
   }
   if (batch::LooksLikeZip(start) || (!standardInput && EndsWithXlsx(file))) {
     if (standardInput) {
@@ -100,8 +102,7 @@ int main(int argc, char** argv) {
       std::printf("nvcalc-batch %s\n", NVCALC_VERSION);
       return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
     case batch::Command::Action::kUsageError:
-      std::fprintf(stderr, "nvcalc-batch: %s\nTry 'nvcalc-batch --help'.\n",
-                   command.error.c_str());
+      std::fprintf(stderr, "nvcalc-batch: %s\nTry 'nvcalc-batch --help'.\n", command.error.c_str());
       return kFailure;
     case batch::Command::Action::kRun:
       break;
@@ -125,7 +126,8 @@ int main(int argc, char** argv) {
                                     : batch::Payroll(command.options, output.Stream(), stderr);
   for (const std::string& file : command.files)
     if (const std::optional<int> status = RunOne(payroll, file, output)) return *status;
-  if (!payroll.Flush()) return Failure("writing " + output.Name() + " failed: " + payroll.Problem());
+  if (!payroll.Flush())
+    return Failure("writing " + output.Name() + " failed: " + payroll.Problem());
   if (workbook && !workbook->Close(error))
     return Failure("writing " + output.Name() + " failed: " + error);
   if (!output.Commit(error)) return Failure(error);

@@ -50,7 +50,7 @@ struct Record {
   std::size_t fieldCount;  // the first fieldCount entries of `fields` belong to this record
   std::size_t line;
   CsvFault fault = CsvFault::kNone;
-  std::size_t faultLine = 0;                     // where the fault was seen
+  std::size_t faultLine = 0;                      // where the fault was seen
   const std::vector<SheetCell>* cells = nullptr;  // a worksheet's cells; none for CSV
 };
 

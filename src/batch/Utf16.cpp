@@ -54,9 +54,8 @@ void Utf16Decoder::DecodeUnits(std::string_view bytes) {
     i = 1;
   }
   auto decodeUnit = [this](unsigned char first, unsigned char second) {
-    const auto unit = static_cast<std::uint16_t>(order_ == Order::kLittleEndian
-                                                     ? first | (second << 8)
-                                                     : (first << 8) | second);
+    const auto unit = static_cast<std::uint16_t>(
+        order_ == Order::kLittleEndian ? first | (second << 8) : (first << 8) | second);
     if (unit >= 0xD800 && unit < 0xDC00) {
       if (highSurrogate_) AppendCodePoint(kReplacement);
       highSurrogate_ = unit;

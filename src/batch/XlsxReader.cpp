@@ -115,9 +115,9 @@ std::size_t ColumnOf(std::string_view reference) {
 std::string NumberText(double value) {
   char digits[400];
   const bool whole = value == std::trunc(value) && std::fabs(value) < 1e17;
-  const auto end = whole ? std::to_chars(digits, digits + sizeof digits, value,
-                                         std::chars_format::fixed)
-                         : std::to_chars(digits, digits + sizeof digits, value);
+  const auto end =
+      whole ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
+            : std::to_chars(digits, digits + sizeof digits, value);
   return std::string(digits, end.ptr);
 }
 
@@ -135,8 +135,8 @@ std::string DateText(double serial, bool date1904) {
   if (days > 0 || date1904) {
     // 1900 dates count a 29 February 1900 that never was: serial 60.
     const long fromEpoch = date1904 ? days + 1462 : days < 60 ? days + 1 : days;
-    const std::chrono::year_month_day date{std::chrono::sys_days{
-        std::chrono::days{fromEpoch - 25569}}};
+    const std::chrono::year_month_day date{
+        std::chrono::sys_days{std::chrono::days{fromEpoch - 25569}}};
     text = fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
   }
@@ -211,7 +211,8 @@ class StylesHandler final : public XmlHandler {
       if (id && code) codes[static_cast<int>(*id)] = code;
     }
     if (name == "xf" && inCellStyles_)
-      formatOfStyle.push_back(static_cast<int>(Integer(Attribute(attributes, "numFmtId")).value_or(0)));
+      formatOfStyle.push_back(
+          static_cast<int>(Integer(Attribute(attributes, "numFmtId")).value_or(0)));
   }
   void End(std::string_view name) override {
     if (name == "cellXfs") inCellStyles_ = false;
@@ -264,14 +265,14 @@ class SharedStringsHandler final : public XmlHandler {
 
 class SheetHandler final : public XmlHandler {
  public:
-  SheetHandler(const std::vector<std::string>& strings, const StylesHandler& styles,
-               bool date1904, const XlsxReader::RecordHandler& handler)
+  SheetHandler(const std::vector<std::string>& strings, const StylesHandler& styles, bool date1904,
+               const XlsxReader::RecordHandler& handler)
       : strings_(strings), styles_(styles), handler_(handler), date1904_(date1904) {}
 
   void Start(std::string_view name, const char** attributes) override {
     if (name == "row") {
-      row_ = static_cast<std::size_t>(Integer(Attribute(attributes, "r")).value_or(
-          static_cast<long>(row_ + 1)));
+      row_ = static_cast<std::size_t>(
+          Integer(Attribute(attributes, "r")).value_or(static_cast<long>(row_ + 1)));
       width_ = 0;
       nextColumn_ = 0;
     } else if (name == "c") {
@@ -352,7 +353,8 @@ class SheetHandler final : public XmlHandler {
       const std::string_view digits =
           start == std::string::npos ? "" : std::string_view(value_).substr(start, end - start + 1);
       double number = 0;
-      const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+      const auto [stop, error] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), number);
       if (digits.empty()) return;
       if (error != std::errc{} || stop != digits.data() + digits.size() || !std::isfinite(number)) {
         cell.type = CellType::kError;
@@ -490,9 +492,10 @@ struct XlsxReader::Archive {
       }
       const auto size = static_cast<std::size_t>(got);
       if (size > budget) {
-        error = fmt::format("its parts unpack to more than {} MiB ({} times the file's size, "
-                            "and at least {} MiB, are read): it is refused as a possible zip bomb",
-                            limit >> 20, kUnpackedPerPackedByte, kUnpackedAtLeast >> 20);
+        error = fmt::format(
+            "its parts unpack to more than {} MiB ({} times the file's size, "
+            "and at least {} MiB, are read): it is refused as a possible zip bomb",
+            limit >> 20, kUnpackedPerPackedByte, kUnpackedAtLeast >> 20);
         ok = false;
         break;
       }
@@ -523,7 +526,8 @@ bool XlsxReader::ReadFile(const std::string& path, const std::string& sheet, std
     return false;
   }
   struct stat file;
-  const std::size_t size = stat(path.c_str(), &file) == 0 ? static_cast<std::size_t>(file.st_size) : 0;
+  const std::size_t size =
+      stat(path.c_str(), &file) == 0 ? static_cast<std::size_t>(file.st_size) : 0;
   archive.limit = std::max(kUnpackedAtLeast, size * kUnpackedPerPackedByte);
   archive.budget = archive.limit;
   return Read(archive, sheet, error);
@@ -571,7 +575,8 @@ bool XlsxReader::Read(Archive& archive, const std::string& sheet, std::string& e
     while (chosen != sheets.sheets.end() && chosen->first != sheet) ++chosen;
     if (chosen == sheets.sheets.end()) {
       std::string names;
-      for (const auto& [name, id] : sheets.sheets) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+      for (const auto& [name, id] : sheets.sheets)
+        names += (names.empty() ? "\"" : ", \"") + name + "\"";
       error = fmt::format("it has no worksheet named \"{}\"; it has {}", sheet, names);
       return false;
     }
@@ -585,13 +590,13 @@ bool XlsxReader::Read(Archive& archive, const std::string& sheet, std::string& e
   const std::string folder = FolderOf(workbook);
   SharedStringsHandler strings;
   if (const std::string target = parts.TargetOfType("/sharedStrings"); !target.empty())
-    if (const std::string part = Resolve(folder, target); archive.Has(part) &&
-                                                          !archive.Parse(part, strings, never, error))
+    if (const std::string part = Resolve(folder, target);
+        archive.Has(part) && !archive.Parse(part, strings, never, error))
       return false;
   StylesHandler styles;
   if (const std::string target = parts.TargetOfType("/styles"); !target.empty())
-    if (const std::string part = Resolve(folder, target); archive.Has(part) &&
-                                                          !archive.Parse(part, styles, never, error))
+    if (const std::string part = Resolve(folder, target);
+        archive.Has(part) && !archive.Parse(part, styles, never, error))
       return false;
   SheetHandler rows(strings.strings, styles, sheets.date1904, handler_);
   return archive.Parse(Resolve(folder, relation->second.target), rows, stopped_, error);

@@ -73,16 +73,16 @@ void XlsxWriter::Widen(std::size_t column, std::size_t width) {
 void XlsxWriter::Text(std::size_t column, std::string_view text, lxw_format* format) {
   if (text.empty() || !sheet_) return;
   const std::string copy(text);  // libxlsxwriter takes NUL-terminated text
-  Check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_),
-                               static_cast<lxw_col_t>(column), copy.c_str(), format));
+  Check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_), static_cast<lxw_col_t>(column),
+                               copy.c_str(), format));
   Widen(column, amount::utf8::CountCharacters(text));
 }
 
 void XlsxWriter::Number(std::size_t column, double value, lxw_format* format,
                         std::size_t shownWidth) {
   if (!sheet_) return;
-  Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row_),
-                               static_cast<lxw_col_t>(column), value, format));
+  Check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row_), static_cast<lxw_col_t>(column),
+                               value, format));
   Widen(column, shownWidth);
 }
 
@@ -149,10 +149,9 @@ void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figur
 bool XlsxWriter::Close(std::string& error) {
   if (sheet_) {
     for (std::size_t column = 0; column < widths_.size(); ++column)
-      worksheet_set_column(sheet_, static_cast<lxw_col_t>(column),
-                           static_cast<lxw_col_t>(column),
-                           static_cast<double>(std::clamp(widths_[column] + 1, kNarrowest, kWidest)),
-                           nullptr);
+      worksheet_set_column(
+          sheet_, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+          static_cast<double>(std::clamp(widths_[column] + 1, kNarrowest, kWidest)), nullptr);
   }
   closed_ = true;
   const lxw_error closing = workbook_ ? workbook_close(workbook_) : LXW_ERROR_CREATING_TMPFILE;

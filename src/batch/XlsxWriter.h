@@ -33,7 +33,8 @@ class XlsxWriter {
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
   // The header's cells, then the appended columns' names.
-  void Header(const Record& header, std::size_t columns, std::span<const std::string_view> appended);
+  void Header(const Record& header, std::size_t columns,
+              std::span<const std::string_view> appended);
   // A row: its `columns` cells, then the figures (none for an error row), the error and, where
   // `explain` is set, the working.
   void Row(const Record& row, std::size_t columns, const double* figures, std::size_t figureCount,

@@ -114,7 +114,7 @@ std::string EscapeHtml(std::string_view text) {
 
 Calculation WholeCalculation(const std::array<std::string, 12>& shown,
                              const std::optional<tax::Explanation>& explanation,
-                             const amount::NumberSymbols& s) {
+                             const amount::NumberSymbols& s, std::string_view version) {
   Calculation c;
   const std::string title = "Pakistan Salary/Income Tax Calculator 2013-14";
   c.text = title + "\n";
@@ -139,6 +139,10 @@ Calculation WholeCalculation(const std::array<std::string, 12>& shown,
       start = end + 1;
     }
     if (!explanation) break;  // one line says the figures are stale
+  }
+  if (!version.empty()) {
+    c.text += "\nVersion " + std::string(version) + "\n";
+    c.html += "<tr><td colspan=\"2\">Version " + EscapeHtml(std::string(version)) + "</td></tr>\n";
   }
   c.html += "</table>\n";
   return c;

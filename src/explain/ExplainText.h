@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "amount/Amount.h"
 #include "tax/Explanation.h"
@@ -31,9 +32,9 @@ struct Calculation {
 };
 
 // The whole calculation: each of the twelve figures by its caption with `shown`, its text in the
-// window, then the working of the five results.
+// window, then the working of the five results, and the program's version where one is given.
 Calculation WholeCalculation(const std::array<std::string, 12>& shown,
                              const std::optional<tax::Explanation>& explanation,
-                             const amount::NumberSymbols& symbols);
+                             const amount::NumberSymbols& symbols, std::string_view version = "");
 
 }  // namespace explain

@@ -3,13 +3,19 @@
 // positions, which the page counts in UTF-16 code units and the models in bytes of UTF-8.
 #include <emscripten/bind.h>
 
+#include <fmt/format.h>
+
+#include <array>
 #include <string>
 
 #include "amount/Utf8.h"
+#include "explain/ExplainText.h"
 #include "field/EditHistory.h"
 #include "field/FieldFormats.h"
 #include "form/CalculatorForm.h"
 #include "form/Messages.h"
+#include "form/Share.h"
+#include "tax/Explanation.h"
 
 namespace {
 
@@ -37,7 +43,8 @@ amount::NumberSymbols Symbols(std::string grouping, std::string decimal, int cur
 class WebForm {
  public:
   WebForm(std::string grouping, std::string decimal, int currencyDecimals)
-      : form_(Symbols(std::move(grouping), std::move(decimal), currencyDecimals)) {}
+      : symbols_(Symbols(std::move(grouping), std::move(decimal), currencyDecimals)),
+        form_(symbols_) {}
 
   static int FieldCount() { return static_cast<int>(form::kFieldCount); }
   static std::string Name(int i) { return form::FieldName(Figure(i)); }
@@ -52,7 +59,42 @@ class WebForm {
   bool CaretAtStart(int i) const { return Model(i).Caret() < Model(i).Anchor(); }
 
   void ChangeSymbols(std::string grouping, std::string decimal, int currencyDecimals) {
-    form_.ChangeSymbols(Symbols(std::move(grouping), std::move(decimal), currencyDecimals));
+    symbols_ = Symbols(std::move(grouping), std::move(decimal), currencyDecimals);
+    form_.ChangeSymbols(symbols_);
+  }
+
+  // How a computed figure was worked out, in the page's characters: the window's tooltip.
+  std::string Working(int i) const {
+    return explain::FigureWorking(tax::Explain(form_.Shown()), Figure(i), symbols_);
+  }
+  // The whole calculation as the window's "Copy calculation" gives it.
+  std::string CalculationText(const std::string& version) const {
+    return Calculation(version).text;
+  }
+  std::string CalculationHtml(const std::string& version) const {
+    return Calculation(version).html;
+  }
+
+  // The seven inputs as a link's fragment, and a fragment back into the form: each input is
+  // given its amount as a paste would, then confirmed. A fragment that is not wholly right
+  // fills nothing; the reason comes back.
+  std::string ShareFragment() const { return form::ShareFragment(form_.Shown()); }
+  std::string FillFromFragment(const std::string& fragment) {
+    const form::SharedInputs shared = form::ReadShareFragment(fragment);
+    if (!shared.error.empty()) return shared.error;
+    for (std::size_t k = 0; k < form::kInputCount; ++k) {
+      std::string text = fmt::format("{}", shared.inputs[k]);
+      if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, symbols_.decimal);
+      const int i = static_cast<int>(k);
+      form_.Edit(Figure(i), [&](FieldModel& f) {
+        f.FocusIn(true);
+        return f.Replace(0, f.Text().size(), text);
+      });
+      const Reaction confirmed = form_.Edit(Figure(i), [](FieldModel& f) { return f.Confirm(); });
+      if (!confirmed.error.empty()) return confirmed.error;
+    }
+    return "";
   }
 
   // The element's selection, read before every event so that the model edits where the user
@@ -126,7 +168,13 @@ class WebForm {
   PageReaction Edit(int i, Operation operation) {
     return ForPage(form_.Edit(Figure(i), operation));
   }
+  explain::Calculation Calculation(const std::string& version) const {
+    std::array<std::string, form::kFieldCount> shown;
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = Model(static_cast<int>(i)).Text();
+    return explain::WholeCalculation(shown, tax::Explain(form_.Shown()), symbols_, version);
+  }
 
+  amount::NumberSymbols symbols_;
   form::CalculatorForm form_;
 };
 
@@ -164,5 +212,10 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("redo", &WebForm::Redo)
       .function("confirm", &WebForm::Confirm)
       .function("leave", &WebForm::Confirm)
-      .function("abandon", &WebForm::Abandon);
+      .function("abandon", &WebForm::Abandon)
+      .function("working", &WebForm::Working)
+      .function("calculationText", &WebForm::CalculationText)
+      .function("calculationHtml", &WebForm::CalculationHtml)
+      .function("shareFragment", &WebForm::ShareFragment)
+      .function("fillFromFragment", &WebForm::FillFromFragment);
 }

@@ -76,6 +76,7 @@ function startPage(Module) {
   }
   function showAll() {
     for (let i = 0; i < count; i++) show(i);
+    if (window.nvcalcAfterShow) window.nvcalcAfterShow();
   }
   function syncSelection(i) {
     const input = inputs[i];
@@ -202,6 +203,7 @@ function startPage(Module) {
     showAll();
   });
 
+  extendPage(form, inputs, showAll);
   showAll();
   inputs[0].focus();
   document.getElementById("NVCalcForm").setAttribute("aria-busy", "false");
@@ -210,4 +212,137 @@ function startPage(Module) {
   window.nvcalcForm = form;  // for tests and the curious
 }
 
-NVCalcModule().then(startPage);
+// Beyond the window's fields: the working shown on the page, the calculation copied, results
+// announced to screen readers, a printable page, links that hold a calculation, and the page
+// kept for offline use. Every text of the calculation is the core's.
+function extendPage(form, inputs, showAll) {
+  const { WebForm } = window.nvcalcModule;
+  const version = window.NVCALC_VERSION || "";
+  for (const element of document.querySelectorAll(".version")) element.textContent = version;
+  const firstResult = 7;  // TotalTaxable, then the four results
+  const parts = document.getElementById("workingParts");
+  const workingText = [];
+  for (let i = firstResult; i < inputs.length; i++) {
+    const section = document.createElement("section");
+    const heading = document.createElement("h2");
+    heading.textContent = WebForm.fieldCaption(i);
+    const text = document.createElement("p");
+    text.id = "working-" + WebForm.fieldName(i);
+    section.append(heading, text);
+    parts.append(section);
+    inputs[i].setAttribute("aria-describedby", text.id);
+    workingText[i] = text;
+  }
+
+  // The results spoken once typing pauses or a field is left, never at every key.
+  const announcer = document.getElementById("announcer");
+  const annualTax = 8, netMonthlySalary = 11;
+  let pause = null;
+  function announce() {
+    clearTimeout(pause);
+    pause = null;
+    announcer.textContent = [annualTax, netMonthlySalary]
+      .map((i) => WebForm.fieldCaption(i) + ": " + form.text(i)).join(", ");
+  }
+  let lastShown = "";
+  window.nvcalcAfterShow = () => {
+    for (let i = firstResult; i < inputs.length; i++) workingText[i].textContent = form.working(i);
+    const shown = form.text(annualTax) + "|" + form.text(netMonthlySalary);
+    if (shown !== lastShown) {
+      lastShown = shown;
+      clearTimeout(pause);
+      pause = setTimeout(announce, 700);
+    }
+  };
+  inputs.forEach((input) => input.addEventListener("blur", () => { if (pause) announce(); }));
+
+  const status = document.getElementById("status");
+  let statusTimer = null;
+  function say(message) {
+    status.textContent = message;
+    clearTimeout(statusTimer);
+    statusTimer = setTimeout(() => { status.textContent = ""; }, 6000);
+  }
+
+  async function copy(text, html) {
+    if (html && window.ClipboardItem) {
+      await navigator.clipboard.write([new ClipboardItem({
+        "text/plain": new Blob([text], { type: "text/plain" }),
+        "text/html": new Blob([html], { type: "text/html" }),
+      })]);
+    } else {
+      await navigator.clipboard.writeText(text);
+    }
+  }
+  document.getElementById("copyCalculation").addEventListener("click", () => {
+    copy(form.calculationText(version), form.calculationHtml(version))
+      .then(() => say("Copied"), (error) => say("Could not copy: " + error.message));
+  });
+  document.getElementById("copyLink").addEventListener("click", () => {
+    const link = location.href.replace(/#.*$/, "") + "#" + form.shareFragment();
+    copy(link).then(() => say("Link copied"), (error) => say("Could not copy: " + error.message));
+  });
+
+  // A link's calculation: filled through the form, or not at all.
+  function openLink() {
+    const fragment = decodeURIComponent(location.hash.replace(/^#/, ""));
+    if (!fragment) return;
+    const error = form.fillFromFragment(fragment);
+    showAll();
+    if (error) say("The calculation in this link could not be read: " + error);
+  }
+  addEventListener("hashchange", openLink);
+  openLink();
+
+  // Printing: the figures as a table, the working open, the date.
+  const working = document.getElementById("working");
+  let wasOpen = false;
+  addEventListener("beforeprint", () => {
+    const table = document.getElementById("printTable");
+    table.replaceChildren(...inputs.map((input, i) => {
+      const row = document.createElement("tr");
+      const caption = document.createElement("th");
+      caption.textContent = WebForm.fieldLabel(i);
+      const value = document.createElement("td");
+      value.textContent = form.text(i);
+      row.append(caption, value);
+      return row;
+    }));
+    document.getElementById("printDate").textContent =
+      new Date().toLocaleDateString(navigator.language, { dateStyle: "long" });
+    wasOpen = working.open;
+    working.open = true;
+  });
+  addEventListener("afterprint", () => { working.open = wasOpen; });
+
+  // Offline: a service worker keeps this version's files. A new version waits until the user
+  // asks for it, so that no code changes under an edit.
+  if ("serviceWorker" in navigator) {
+    const update = document.getElementById("update");
+    let asked = false;
+    const offer = (worker) => {
+      update.hidden = false;
+      document.getElementById("reload").onclick = () => {
+        asked = true;
+        worker.postMessage("activate");
+      };
+    };
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      if (registration.waiting && navigator.serviceWorker.controller) offer(registration.waiting);
+      registration.addEventListener("updatefound", () => {
+        const worker = registration.installing;
+        worker.addEventListener("statechange", () => {
+          if (worker.state === "installed" && navigator.serviceWorker.controller) offer(worker);
+        });
+      });
+    }, () => {});
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (asked) location.reload();
+    });
+  }
+}
+
+NVCalcModule().then((Module) => {
+  window.nvcalcModule = Module;
+  startPage(Module);
+});

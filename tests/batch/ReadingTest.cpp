@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Symbols.h"
-#include "batch/CellAmount.h"
+#include "amount/CellAmount.h"
 #include "batch/Columns.h"
 #include "batch/XlsxWriter.h"
 #include "field/FieldFormats.h"
@@ -26,7 +26,7 @@ class CellAmountTest : public testing::TestWithParam<CellCase> {};
 
 TEST_P(CellAmountTest, ReadsOnlyWhatIsPlainlyAnAmount) {
   const CellCase& c = GetParam();
-  const batch::CellAmount read = batch::ReadCellAmount(c.cell, c.symbols);
+  const amount::CellAmount read = amount::ReadCellAmount(c.cell, c.symbols);
   if (c.error.empty()) {
     EXPECT_EQ(read.error, "");
     EXPECT_EQ(read.value, c.value);
@@ -76,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 TEST(QuoteCell, ShowsTheStartOfACellWithItsOddBytesEscaped) {
-  EXPECT_EQ(batch::QuoteCell("12\xA0" "000"), "\"12\\xA0000\"");
-  EXPECT_EQ(batch::QuoteCell("a\rb"), "\"a\\x0Db\"");
-  EXPECT_EQ(batch::QuoteCell(std::string(41, 'x')), "\"" + std::string(40, 'x') + "...\"");
-  EXPECT_EQ(batch::QuoteCell("\u20ac1"), "\"\u20ac1\"");  // a character, not a byte, counts
+  EXPECT_EQ(amount::QuoteCell("12\xA0" "000"), "\"12\\xA0000\"");
+  EXPECT_EQ(amount::QuoteCell("a\rb"), "\"a\\x0Db\"");
+  EXPECT_EQ(amount::QuoteCell(std::string(41, 'x')), "\"" + std::string(40, 'x') + "...\"");
+  EXPECT_EQ(amount::QuoteCell("\u20ac1"), "\"\u20ac1\"");  // a character, not a byte, counts
 }
 
 struct HeaderCase {

@@ -124,6 +124,14 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
   EXPECT_NE(c.html.find("<tr><td colspan=\"2\">Rounded to the rupee: 212,100</td></tr>"),
             std::string::npos);
   EXPECT_EQ(c.html.rfind("</table>\n"), c.html.size() - 9);
+  EXPECT_EQ(c.text.find("Version"), std::string::npos);  // the window gives none
+
+  // the page's copy ends with its version
+  const explain::Calculation versioned =
+      explain::WholeCalculation(shown, tax::Explain(f), kEnglish, "1.0.0+ab<c");
+  EXPECT_TRUE(versioned.text.ends_with("Rounded to the rupee: 212,100\n\nVersion 1.0.0+ab<c\n"));
+  EXPECT_TRUE(versioned.html.ends_with(
+      "<tr><td colspan=\"2\">Version 1.0.0+ab&lt;c</td></tr>\n</table>\n"));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class EnglishPage(unittest.TestCase):
                          "Pakistan Salary/Income Tax Calculator 2013-14")
         self.assertEqual(self.driver.find_element(By.ID, "cxLabel2").text,
                          "* Calculations are not legally bound")
-        self.assertEqual(self.driver.find_element(By.ID, "dxStatusBar1").text,
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#dxStatusBar1 > span").text,
                          "nv.example (help@nv.example) 555-0100")
         labels = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "label")]
         self.assertEqual(labels[0], "Monthly Salary:")

@@ -19,7 +19,7 @@
 
 #include "amount/Amount.h"
 
-namespace batch {
+namespace amount {
 
 // A cell longer than this is no amount; its text is not echoed whole.
 inline constexpr std::size_t kLongestAmountCell = 4096;
@@ -30,11 +30,11 @@ struct CellAmount {
 };
 
 // An empty cell reads 0.
-CellAmount ReadCellAmount(std::string_view cell, const amount::NumberSymbols& symbols);
+CellAmount ReadCellAmount(std::string_view cell, const NumberSymbols& symbols);
 
 // A cell's text for a message: its start only where it is long, bytes that are not UTF-8 as \xNN,
 // and control characters escaped, in double quotes.
 //   QuoteCell("12\xA0" "000") == "\"12\\xA0000\""
 std::string QuoteCell(std::string_view cell);
 
-}  // namespace batch
+}  // namespace amount

@@ -1,4 +1,4 @@
-#include "batch/CellAmount.h"
+#include "amount/CellAmount.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 
 #include "amount/Utf8.h"
 
-namespace batch {
+namespace amount {
 namespace {
 
 constexpr std::size_t kQuotedAtMost = 40;  // characters of a cell shown in a message
@@ -17,18 +17,19 @@ bool IsDigit(char c) {
 
 // The first byte at which the text stops being well-formed UTF-8, or npos.
 std::size_t FirstMalformedByte(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return std::string_view::npos;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = amount::utf8::CharLength(static_cast<unsigned char>(text[i]));
-    if (!amount::utf8::IsValid(text.substr(i, length))) return i;
+    const std::size_t length = utf8::CharLength(static_cast<unsigned char>(text[i]));
+    if (!utf8::IsValid(text.substr(i, length))) return i;
     i += length;
   }
   return std::string_view::npos;
 }
 
 // Why the text is not an amount in the strict form, or "" where it is one.
-std::string SyntaxFault(std::string_view text, const amount::NumberSymbols& symbols) {
+std::string SyntaxFault(std::string_view text, const NumberSymbols& symbols) {
   const std::string_view grouping = symbols.grouping;
   const std::string_view decimal = symbols.decimal;
   std::size_t i = 0;
@@ -65,8 +66,9 @@ std::string SyntaxFault(std::string_view text, const amount::NumberSymbols& symb
   }
   const std::string_view otherCharacters = "it holds other characters than an amount's";
   if (mantissaDigits == 0)
-    return i < n && text[i] != 'e' && text[i] != 'E' && text[i] != ' ' ? std::string(otherCharacters)
-                                                                         : "it has no digit";
+    return i < n && text[i] != 'e' && text[i] != 'E' && text[i] != ' '
+               ? std::string(otherCharacters)
+               : "it has no digit";
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
@@ -75,9 +77,10 @@ std::string SyntaxFault(std::string_view text, const amount::NumberSymbols& symb
   while (i < n && text[i] == ' ') ++i;
   if (i == n) return "";
   if (grouping.empty() && (text[i] == ',' || text[i] == '.'))
-    return fmt::format("\"{}\" stands where amounts in machine form have only digits and one "
-                       "\".\" (see --locale)",
-                       text[i]);
+    return fmt::format(
+        "\"{}\" stands where amounts in machine form have only digits and one "
+        "\".\" (see --locale)",
+        text[i]);
   return std::string(otherCharacters);
 }
 
@@ -92,8 +95,8 @@ std::string QuoteCell(std::string_view cell) {
       break;
     }
     const auto lead = static_cast<unsigned char>(cell[i]);
-    const std::size_t length = amount::utf8::CharLength(lead);
-    if (lead >= 0x80 && !amount::utf8::IsValid(cell.substr(i, length))) {
+    const std::size_t length = utf8::CharLength(lead);
+    if (lead >= 0x80 && !utf8::IsValid(cell.substr(i, length))) {
       quoted += fmt::format("\\x{:02X}", lead);
       ++i;
     } else if (lead < 0x20 || lead == 0x7F) {
@@ -107,9 +110,9 @@ std::string QuoteCell(std::string_view cell) {
   return quoted + "\"";
 }
 
-CellAmount ReadCellAmount(std::string_view cell, const amount::NumberSymbols& symbols) {
+CellAmount ReadCellAmount(std::string_view cell, const NumberSymbols& symbols) {
   if (cell.empty()) return {};
-  if (const std::optional<double> plain = amount::ReadPlainAmount(cell, symbols.decimal))
+  if (const std::optional<double> plain = ReadPlainAmount(cell, symbols.decimal))
     return {*plain, ""};
   if (cell.size() > kLongestAmountCell)
     return {0, fmt::format("a cell of {} bytes, beginning {}, is longer than the {} bytes an "
@@ -121,7 +124,7 @@ CellAmount ReadCellAmount(std::string_view cell, const amount::NumberSymbols& sy
                            QuoteCell(cell), static_cast<unsigned char>(cell[bad]), bad + 1)};
   if (const std::string fault = SyntaxFault(cell, symbols); !fault.empty())
     return {0, fmt::format("{} is not an amount: {}", QuoteCell(cell), fault)};
-  const std::optional<double> value = amount::ParseAmount(cell, symbols);
+  const std::optional<double> value = ParseAmount(cell, symbols);
   if (!value)
     return {0, fmt::format("{} is not an amount: it lies beyond the range of amounts "
                            "(5e-324 to 1.7e308)",
@@ -129,4 +132,4 @@ CellAmount ReadCellAmount(std::string_view cell, const amount::NumberSymbols& sy
   return {*value, ""};
 }
 
-}  // namespace batch
+}  // namespace amount

@@ -1,0 +1,70 @@
+#include "form/Share.h"
+
+#include <fmt/format.h>
+
+#include "amount/CellAmount.h"
+#include "form/CalculatorForm.h"
+
+namespace form {
+namespace {
+
+const amount::NumberSymbols kMachineSymbols{"", ".", 2};
+
+std::string_view InputName(std::size_t k) {
+  return std::string_view(FieldName(static_cast<tax::Figure>(k))).substr(1);
+}
+
+// The shortest text that reads back as the same double through the amount reader, which reads
+// at extended precision first; where that reading would round it elsewhere, 17 digits.
+std::string MachineText(double value) {
+  std::string text = fmt::format("{}", value);
+  if (amount::ReadCellAmount(text, kMachineSymbols).value != value)
+    text = fmt::format("{:.17g}", value);
+  return text;
+}
+
+}  // namespace
+
+std::string ShareFragment(const tax::SalaryFigures& figures) {
+  std::string fragment;
+  for (std::size_t k = 0; k < kInputCount; ++k) {
+    if (k > 0) fragment += '&';
+    fragment += fmt::format("{}={}", InputName(k),
+                            MachineText(tax::AmountOf(figures, static_cast<tax::Figure>(k))));
+  }
+  return fragment;
+}
+
+SharedInputs ReadShareFragment(std::string_view fragment) {
+  SharedInputs shared;
+  std::array<bool, kInputCount> seen{};
+  while (!fragment.empty()) {
+    const std::size_t end = std::min(fragment.find('&'), fragment.size());
+    const std::string_view pair = fragment.substr(0, end);
+    fragment.remove_prefix(std::min(end + 1, fragment.size()));
+    if (pair.empty()) continue;
+    const std::size_t equals = pair.find('=');
+    const std::string_view name = pair.substr(0, equals);
+    std::size_t k = 0;
+    while (k < kInputCount && InputName(k) != name) ++k;
+    if (k == kInputCount || equals == std::string_view::npos) {
+      shared.error = fmt::format("{} is not one of the inputs", amount::QuoteCell(name));
+      return shared;
+    }
+    if (seen[k]) {
+      shared.error = fmt::format("{} is given twice", name);
+      return shared;
+    }
+    seen[k] = true;
+    const amount::CellAmount read =
+        amount::ReadCellAmount(pair.substr(equals + 1), kMachineSymbols);
+    if (!read.error.empty()) {
+      shared.error = fmt::format("{}: {}", name, read.error);
+      return shared;
+    }
+    shared.inputs[k] = read.value;
+  }
+  return shared;
+}
+
+}  // namespace form

@@ -1,0 +1,277 @@
+"""The page as a product, in headless Chromium: the working shown, the calculation copied,
+results announced, a printable page, links that hold a calculation, offline use, installing,
+and accessibility measured by axe-core.
+
+Run with Debian's python3: product_test.py SITE_DIR AXE_JS (axe.min.js from npm's axe-core).
+"""
+import base64
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+
+from browser import By, Keys, Page, chromium, serve
+from selenium.webdriver.support.ui import WebDriverWait
+
+SITE = None
+AXE = None
+CAPTIONS = ["Monthly Salary", "Eid/Christmas Bonus", "Performance Bonus", "Leave Encashment",
+            "Overtime", "Other", "Gratuity", "Total Taxable Income", "Annual Tax Liability",
+            "Monthly Tax Liability", "Net Annual Income", "Net Monthly Salary"]
+
+
+def wait(driver, condition, seconds=10):
+    return WebDriverWait(driver, seconds).until(lambda d: condition())
+
+
+class Product(unittest.TestCase):
+    language = "en-US"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.address = serve(SITE)
+        cls.driver = chromium(cls.language)
+        origin = cls.address.rstrip("/")
+        cls.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def open(self, fragment=""):
+        self.driver.get("about:blank")
+        return Page(self.driver, self.address + fragment)
+
+    def js(self, script, *arguments):
+        return self.driver.execute_script(script, *arguments)
+
+    def status(self):
+        return self.js("return document.getElementById('status').textContent")
+
+    def clipboard(self):
+        return self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], e => arguments[0]('!' + e))")
+
+    def axe(self):
+        """The violations axe-core finds in the page as it stands."""
+        if not self.js("return !!window.axe"):
+            with open(AXE) as source:
+                self.driver.execute_script(source.read())
+        return self.driver.execute_async_script(
+            "axe.run(document, {resultTypes: ['violations']}).then(r => arguments[0]("
+            "r.violations.map(v => v.id + ' (' + v.impact + '): ' +"
+            " v.nodes.map(n => n.target.join(' ')).join(', '))))")
+
+
+class EnglishProduct(Product):
+    def test_the_working_of_every_figure_is_on_the_page(self):
+        page = self.open()
+        page.fill("eGratuity", "2212000")
+        page.keys(Keys.ENTER)
+        annual = page.field("eAnnualTax")
+        self.assertEqual(annual.get_attribute("aria-describedby"), "working-eAnnualTax")
+        working = self.js("return document.getElementById('working-eAnnualTax').textContent")
+        self.assertEqual(working.split("\n")[:2], [
+            "Band 5: over 1,800,000 up to 2,500,000 at 17.5 %",
+            "140,000 + 17.5 % × 412,000 = 212,100.00"])
+        self.assertIn("Rounded to the rupee: 212,100", working)
+        for name in ["eTotalTaxable", "eMonthlyTax", "eAnnualIncome", "eNetMonthlySalary"]:
+            part = self.js("return document.getElementById(arguments[0]).textContent",
+                           page.field(name).get_attribute("aria-describedby"))
+            self.assertTrue(part, name)
+        # the disclosure opens from the keyboard
+        summary = self.driver.find_element(By.CSS_SELECTOR, "#working summary")
+        self.js("arguments[0].focus()", summary)
+        page.keys(Keys.ENTER)
+        self.assertTrue(self.js("return document.getElementById('working').open"))
+
+    def test_copy_calculation_puts_every_caption_and_figure_on_the_clipboard(self):
+        page = self.open()
+        page.fill("eMonthlySalary", "150000")
+        self.driver.find_element(By.ID, "copyCalculation").click()
+        wait(self.driver, lambda: self.status() == "Copied")
+        text = self.clipboard()
+        for caption in CAPTIONS:
+            self.assertIn(caption + ": ", text)
+        self.assertIn("Annual Tax Liability: 140,000.00", text)
+        self.assertIn("Version " + self.js("return NVCALC_VERSION"), text)
+
+    def test_results_are_announced_once_typing_pauses(self):
+        page = self.open()
+        announced = lambda: self.js("return document.getElementById('announcer').textContent")
+        self.assertEqual(self.js("return document.getElementById('announcer')"
+                                 ".getAttribute('aria-live')"), "polite")
+        page.fill("eMonthlySalary", "15")
+        page.keys("0000")
+        self.assertEqual(announced(), "")  # not at every key
+        wait(self.driver, lambda: announced() != "", 3)
+        self.assertEqual(announced(),
+                         "Annual Tax Liability: 140,000.00, Net Monthly Salary: 138,333.33")
+
+    def test_a_link_holds_the_calculation(self):
+        page = self.open()
+        page.fill("eMonthlySalary", "150000")
+        page.fill("eEid", "100000")
+        page.keys(Keys.TAB)
+        self.driver.find_element(By.ID, "copyLink").click()
+        wait(self.driver, lambda: self.status() == "Link copied")
+        link = self.clipboard()
+        self.assertTrue(link.endswith("#MonthlySalary=150000&Eid=100000&Performance=0&Leave=0&"
+                                      "OverTime=0&Other=0&Gratuity=0"), link)
+        self.driver.get("about:blank")
+        page = Page(self.driver, link)
+        self.assertEqual(page.text("eTotalTaxable"), "1,900,000")
+        self.assertEqual(page.text("eAnnualTax"), "157,500.00")
+        self.assertEqual(page.text("eEid"), "100,000")
+
+    def test_a_bad_link_fills_nothing_and_says_so(self):
+        page = self.open("#MonthlySalary=150000&Eid=abc")
+        self.assertEqual(page.text("eMonthlySalary"), "0")
+        self.assertEqual(page.text("eAnnualTax"), "0.00")
+        self.assertIn("could not be read: Eid: \"abc\" is not an amount", self.status())
+
+    def test_the_printed_page_is_one_a4_page_with_the_calculation(self):
+        page = self.open()
+        page.fill("eMonthlySalary", "150000")
+        self.js("dispatchEvent(new Event('beforeprint'))")
+        rows = self.js("return [...document.querySelectorAll('#printTable tr')]"
+                       ".map(r => r.textContent)")
+        self.assertEqual(len(rows), 12)
+        self.assertEqual(rows[8], "Annual Tax Liability:140,000.00")
+        self.assertIn(self.js("return NVCALC_VERSION"),
+                      self.js("return document.getElementById('printFootnote').textContent"))
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
+            "paperWidth": 8.27, "paperHeight": 11.69, "preferCSSPageSize": True})["data"])
+        self.assertEqual(len(re.findall(rb"/Type\s*/Page\b", pdf)), 1)
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        try:
+            hidden = self.js("return ['inputs', 'copyCalculation', 'dxStatusBar1'].map("
+                             "id => getComputedStyle(document.getElementById(id)).display === 'none'"
+                             " || getComputedStyle(document.getElementById(id).closest('.main-panel,"
+                             " .actions, footer')).display === 'none')")
+            self.assertEqual(hidden, [True, True, True])
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+
+    def test_no_accessibility_violations_at_rest_with_the_error_box_and_the_working(self):
+        page = self.open()
+        self.assertEqual(self.axe(), [], "at rest")
+        page.fill("eMonthlySalary", "-")
+        page.keys(Keys.ENTER)
+        wait(self.driver, lambda: page.error_box() is not None)
+        self.assertEqual(self.axe(), [], "error box open")
+        page.keys(Keys.ENTER)
+        wait(self.driver, lambda: page.error_box() is None)
+        self.js("document.getElementById('working').open = true")
+        self.assertEqual(self.axe(), [], "working expanded")
+
+    def test_narrow_and_zoomed_without_horizontal_scrolling_and_focus_visible(self):
+        for width, zoom in [(320, 1), (800, 2)]:
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+            try:
+                page = self.open()
+                self.js("document.documentElement.style.zoom = arguments[0]", zoom)
+                self.js("document.getElementById('working').open = true")
+                page.fill("eGratuity", "2212000")
+                overflow = self.js("return document.documentElement.scrollWidth -"
+                                   " document.documentElement.clientWidth")
+                self.assertLessEqual(overflow, 0, (width, zoom))
+            finally:
+                self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        page = self.open()
+        self.js("document.getElementById('eNetMonthlySalary').focus()")
+        page.keys(Keys.TAB)  # by keyboard, so that the focus is shown
+        self.assertEqual(page.focused(), "copyCalculation")
+        self.assertNotEqual(self.js("return getComputedStyle(document.activeElement).outlineStyle"),
+                            "none")
+
+    def test_the_version_is_in_the_footer(self):
+        self.open()
+        version = self.js("return NVCALC_VERSION")
+        self.assertRegex(version, r"^\d+\.\d+\.\d+\+[0-9a-f]{10}$")
+        self.assertIn("v" + version, self.driver.find_element(By.ID, "dxStatusBar1").text)
+
+
+class GermanProduct(Product):
+    language = "de-DE"
+
+    def test_the_working_in_german_separators(self):
+        page = self.open()
+        page.fill("eGratuity", "2212000")
+        page.keys(Keys.ENTER)
+        working = self.js("return document.getElementById('working-eAnnualTax').textContent")
+        self.assertEqual(working.split("\n")[:2], [
+            "Band 5: over 1.800.000 up to 2.500.000 at 17,5 %",
+            "140.000 + 17,5 % × 412.000 = 212.100,00"])
+
+
+class Serving(unittest.TestCase):
+    def test_web_sh_serves_webassembly_and_the_manifest_with_their_types(self):
+        import socket
+        import subprocess
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        script = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "serve.py")
+        server = subprocess.Popen([sys.executable, script, SITE, str(port)],
+                                  stdout=subprocess.PIPE)
+        try:
+            server.stdout.readline()  # serving
+            for name, kind in [("nvcalc.wasm", "application/wasm"),
+                               ("manifest.webmanifest", "application/manifest+json")]:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/{name}") as response:
+                    self.assertEqual(response.headers["Content-Type"], kind)
+        finally:
+            server.terminate()
+            server.wait()
+
+
+class OfflineAndInstallable(unittest.TestCase):
+    def test_installable_and_working_offline(self):
+        site = tempfile.mkdtemp(prefix="nvcalc-site-")
+        shutil.rmtree(site)
+        shutil.copytree(SITE, site)
+        server, address = serve(site)
+        driver = chromium("en-US")  # a fresh profile
+        try:
+            with urllib.request.urlopen(address + "nvcalc.wasm") as response:
+                self.assertEqual(response.headers["Content-Type"], "application/wasm")
+            Page(driver, address)
+            WebDriverWait(driver, 20).until(
+                lambda d: d.execute_script("return !!navigator.serviceWorker.controller"))
+            errors = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+            self.assertEqual(errors.get("installabilityErrors"), [])
+            manifest = driver.execute_cdp_cmd("Page.getAppManifest", {})
+            self.assertEqual(manifest.get("errors"), [])
+            # offline: no server, no HTTP cache
+            server.shutdown()
+            server.server_close()
+            driver.execute_cdp_cmd("Network.enable", {})
+            driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+            driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+            driver.refresh()
+            page = Page.__new__(Page)
+            page.driver = driver
+            WebDriverWait(driver, 20).until(
+                lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+            page.fill("eMonthlySalary", "150000")
+            self.assertEqual(page.text("eAnnualTax"), "140,000.00")
+            self.assertEqual(page.text("eNetMonthlySalary"), "138,333.33")
+        finally:
+            driver.quit()
+            shutil.rmtree(site, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    SITE = sys.argv.pop(1)
+    AXE = sys.argv.pop(1)
+    unittest.main(verbosity=2)
