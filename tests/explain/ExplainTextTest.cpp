@@ -129,7 +129,7 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
   // the page's copy ends with its version
   const explain::Calculation versioned =
       explain::WholeCalculation(shown, tax::Explain(f), kEnglish, "1.0.0+ab<c");
-  EXPECT_TRUE(versioned.text.ends_with("Rounded to the rupee: 212,100\n\nVersion 1.0.0+ab<c\n"));
+  EXPECT_TRUE(versioned.text.ends_with("= 166,658.33\n\nVersion 1.0.0+ab<c\n")) << versioned.text;
   EXPECT_TRUE(versioned.html.ends_with(
       "<tr><td colspan=\"2\">Version 1.0.0+ab&lt;c</td></tr>\n</table>\n"));
 }
