@@ -10,6 +10,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "PayrollRun.h"
 #include "batch/Batch.h"
 #include "batch/Csv.h"
 #include "batch/Utf16.h"
@@ -61,23 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const char delimiter = kDelimiters[data[1] % 4]) options.delimiter = delimiter;
   const std::string_view csv(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-  char* outData = nullptr;
-  std::size_t outSize = 0;
-  std::FILE* out = open_memstream(&outData, &outSize);
-  std::FILE* errors = std::fopen("/dev/null", "w");
-  std::size_t records;
-  std::size_t failures;
-  batch::Outcome outcome;
-  {
-    batch::Payroll payroll(options, out, errors);
-    outcome = payroll.RunText(csv, "fuzz");
-    records = payroll.Records();
-    failures = payroll.Failures();
-  }
-  std::fclose(out);
-  std::fclose(errors);
-  const std::string output(outData, outSize);
-  std::free(outData);
+  const PayrollRun run =
+      RunPayroll(options, [&](batch::Payroll& payroll) { return payroll.RunText(csv, "fuzz"); });
+  const batch::Outcome outcome = run.outcome;
+  const std::size_t records = run.records;
+  const std::size_t failures = run.failures;
+  const std::string& output = run.output;
 
   FUZZ_CHECK(outcome == batch::Outcome::kRead || outcome == batch::Outcome::kRefused);
   if (outcome == batch::Outcome::kRefused) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "PayrollRun.h"
 #include "batch/Batch.h"
 #include "batch/Csv.h"
 #include "batch/XlsxReader.h"
@@ -100,23 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const bool readable = reader.ReadBytes(workbook, "", error);
 
-  char* outData = nullptr;
-  std::size_t outSize = 0;
-  std::FILE* out = open_memstream(&outData, &outSize);
-  std::FILE* errors = std::fopen("/dev/null", "w");
-  std::size_t records;
-  std::size_t failures;
-  batch::Outcome outcome;
-  {
-    batch::Payroll payroll(options, out, errors);
-    outcome = payroll.RunWorkbookBytes(workbook, "fuzz");
-    records = payroll.Records();
-    failures = payroll.Failures();
-  }
-  std::fclose(out);
-  std::fclose(errors);
-  const std::string output(outData, outSize);
-  std::free(outData);
+  const PayrollRun run = RunPayroll(
+      options, [&](batch::Payroll& payroll) { return payroll.RunWorkbookBytes(workbook, "fuzz"); });
+  const batch::Outcome outcome = run.outcome;
+  const std::size_t records = run.records;
+  const std::size_t failures = run.failures;
+  const std::string& output = run.output;
 
   FUZZ_CHECK(outcome != batch::Outcome::kWriteFailed);
   if (outcome != batch::Outcome::kRead) return 0;

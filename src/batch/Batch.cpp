@@ -67,9 +67,9 @@ Payroll::~Payroll() {
   Flush();
 }
 
-void Payroll::Start(std::string_view name, CsvReader& reader) {
+void Payroll::Start(std::string_view name, CsvReader* reader) {
   name_ = name;
-  reader_ = &reader;
+  reader_ = reader;
   inHeader_ = true;
   outcome_ = Outcome::kRead;
   problem_.clear();
@@ -85,7 +85,7 @@ Outcome Payroll::End() {
 
 Outcome Payroll::Run(std::FILE* in, std::string_view name, std::string_view start) {
   CsvReader reader([this](const Record& record) { OnRecord(record); }, options_.delimiter);
-  Start(name, reader);
+  Start(name, &reader);
   Utf16Decoder decoder;
   reader.Feed(decoder.Decode(start));
   std::string buffer(kReadSize, '\0');
@@ -103,7 +103,7 @@ Outcome Payroll::Run(std::FILE* in, std::string_view name, std::string_view star
 
 Outcome Payroll::RunText(std::string_view csv, std::string_view name) {
   CsvReader reader([this](const Record& record) { OnRecord(record); }, options_.delimiter);
-  Start(name, reader);
+  Start(name, &reader);
   Utf16Decoder decoder;
   reader.Feed(decoder.Decode(csv));
   if (outcome_ == Outcome::kRead) reader.Feed(decoder.Finish());
@@ -112,32 +112,27 @@ Outcome Payroll::RunText(std::string_view csv, std::string_view name) {
 }
 
 Outcome Payroll::RunWorkbook(const std::string& path, std::string_view name) {
-  name_ = name;
-  inHeader_ = true;
-  outcome_ = Outcome::kRead;
-  problem_.clear();
-  XlsxReader reader([&](const Record& record) {
-    OnRecord(record);
-    if (outcome_ != Outcome::kRead) reader.Stop();
+  return RunSheet(name, [&](XlsxReader& reader, std::string& error) {
+    return reader.ReadFile(path, options_.sheet, error);
   });
-  std::string error;
-  if (!reader.ReadFile(path, options_.sheet, error))
-    Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
-  return End();
 }
 
 Outcome Payroll::RunWorkbookBytes(std::string_view bytes, std::string_view name) {
-  name_ = name;
-  inHeader_ = true;
-  outcome_ = Outcome::kRead;
-  problem_.clear();
+  return RunSheet(name, [&](XlsxReader& reader, std::string& error) {
+    return reader.ReadBytes(bytes, options_.sheet, error);
+  });
+}
+
+// Reads a worksheet by `read`; a workbook that cannot be read before its header is refused.
+Outcome Payroll::RunSheet(std::string_view name,
+                          const std::function<bool(XlsxReader&, std::string&)>& read) {
+  Start(name, nullptr);
   XlsxReader reader([&](const Record& record) {
     OnRecord(record);
     if (outcome_ != Outcome::kRead) reader.Stop();
   });
   std::string error;
-  if (!reader.ReadBytes(bytes, options_.sheet, error))
-    Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
+  if (!read(reader, error)) Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
   return End();
 }
 

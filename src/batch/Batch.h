@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,7 @@ enum class Outcome {
   kWriteFailed,  // the output could not be written
 };
 
+class XlsxReader;
 class XlsxWriter;
 
 class Payroll {
@@ -80,7 +82,9 @@ class Payroll {
   const std::string& Problem() const { return problem_; }
 
  private:
-  void Start(std::string_view name, CsvReader& reader);
+  void Start(std::string_view name, CsvReader* reader);
+  Outcome RunSheet(std::string_view name,
+                   const std::function<bool(XlsxReader&, std::string&)>& read);
   Outcome End();
   void OnRecord(const Record& record);
   void TakeHeader(const Record& record);

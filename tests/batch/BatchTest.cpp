@@ -207,8 +207,8 @@ TEST(BatchInput, EveryRecordGetsItsOwnRowInPlace) {
 
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.
 TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
-  const Output output = RunPayroll(
-      "Id,Name,MonthlySalary\n1,\"Ali Khan,150000\n2,Bob,\n3,\"Cy\" x,7\n4,Di,2000\n");
+  const Output output =
+      RunPayroll("Id,Name,MonthlySalary\n1,\"Ali Khan,150000\n2,Bob,\n3,\"Cy\" x,7\n4,Di,2000\n");
   EXPECT_EQ(output.csv.substr(output.csv.find('\n') + 1),
             "1,,,,,,,,\"text after a closing quote on line 4: the row keeps the cells before it, "
             "and lines 3 to 4 are read again as records of their own\"\n"
@@ -223,9 +223,9 @@ TEST(BatchInput, ARowMissingOnlyPassThroughCellsIsComputed) {
 }
 
 TEST(BatchInput, AHeaderItCannotUseWritesNothing) {
-  for (const std::string csv : {"Name\nAmina\n", "1,Amina,150000\n2,Bilal,1000\n",
-                                "MonthlySalary,monthly_salary\n1,2\n", "Id,\"Name\" x,Eid\n1,a,2\n",
-                                ""}) {
+  for (const std::string csv :
+       {"Name\nAmina\n", "1,Amina,150000\n2,Bilal,1000\n", "MonthlySalary,monthly_salary\n1,2\n",
+        "Id,\"Name\" x,Eid\n1,a,2\n", ""}) {
     SCOPED_TRACE(csv);
     const Output output = RunPayroll(csv);
     EXPECT_EQ(output.outcome, batch::Outcome::kRefused);
@@ -235,9 +235,11 @@ TEST(BatchInput, AHeaderItCannotUseWritesNothing) {
 
 TEST(BatchInput, SeparatorsComeFromTheHeaderLineAndStayInTheOutput) {
   const Output semicolons = RunPayroll("Id;Monthly Salary;Note\n7;150000;\"a;b\"\n");
-  EXPECT_EQ(Lines(semicolons.csv)[1], "7;150000;\"a;b\";1800000;140000.00;11666.67;1660000.00;138333.33;");
+  EXPECT_EQ(Lines(semicolons.csv)[1],
+            "7;150000;\"a;b\";1800000;140000.00;11666.67;1660000.00;138333.33;");
   const Output tabs = RunPayroll("Id\tMonthly Salary\tNote\n7\t150000\ta,b\n");
-  EXPECT_EQ(Lines(tabs.csv)[1], "7\t150000\ta,b\t1800000\t140000.00\t11666.67\t1660000.00\t138333.33\t");
+  EXPECT_EQ(Lines(tabs.csv)[1],
+            "7\t150000\ta,b\t1800000\t140000.00\t11666.67\t1660000.00\t138333.33\t");
   batch::Options commas;
   commas.delimiter = ',';  // asked for: the header's semicolons are no separators then
   EXPECT_EQ(RunPayroll("Id;MonthlySalary\n7;1\n", commas).outcome, batch::Outcome::kRefused);
@@ -264,9 +266,14 @@ TEST(BatchInput, Utf16InEitherByteOrderReadsAsItsUtf8) {
     EXPECT_EQ(decoded, utf8);
   }
   batch::Utf16Decoder lone;
-  std::string decoded(lone.Decode(std::string("\xFF\xFE\x3D\xD8" "A\0", 6)));
+  std::string decoded(
+      lone.Decode(std::string("\xFF\xFE\x3D\xD8"
+                              "A\0",
+                              6)));
   decoded += lone.Finish();
-  EXPECT_EQ(decoded, "\xEF\xBF\xBD" "A");  // a high surrogate without its low one
+  EXPECT_EQ(decoded,
+            "\xEF\xBF\xBD"
+            "A");  // a high surrogate without its low one
 }
 
 TEST(BatchExplain, TheWorkingColumnIsTheWindowsAnnualTaxWorkingOnOneLine) {
@@ -275,14 +282,16 @@ TEST(BatchExplain, TheWorkingColumnIsTheWindowsAnnualTaxWorkingOnOneLine) {
   const Output output = RunPayroll("Gratuity\n2212000\nx\n", options);
   const std::vector<std::string> lines = Lines(output.csv);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "Gratuity,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
-                      "Error,Working");
+  EXPECT_EQ(lines[0],
+            "Gratuity,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
+            "Error,Working");
   EXPECT_EQ(lines[1],
             "2212000,2212000,212100.00,17675.00,1999900.00,166658.33,,"
             "\"Band 5: over 1800000 up to 2500000 at 17.5 %; 140000 + 17.5 % × 412000 = 212100.00; "
             "Marginal rate 17.5 %, average 9.59 %; 288000 more reaches the 20 % band; 1000 more "
             "income adds 175.00 of tax; Rounded to the rupee: 212100\"");
-  EXPECT_TRUE(lines[2].starts_with("x,,,,,,\"Gratuity:") && lines[2].ends_with("\",")) << lines[2];  // an error row, empty working
+  EXPECT_TRUE(lines[2].starts_with("x,,,,,,\"Gratuity:") && lines[2].ends_with("\","))
+      << lines[2];  // an error row, empty working
 }
 
 }  // namespace

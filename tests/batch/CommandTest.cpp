@@ -57,8 +57,8 @@ Ran RunCommand(const std::string& arguments, const std::string& input = "",
   const std::string inputFile = Scratch() + "input.csv";
   const std::string errFile = Scratch() + "errors.txt";
   WriteFile(inputFile, input);
-  const std::string command = environment + " " + NVCALC_BATCH + " <" + inputFile + " " +
-                              arguments + " 2>" + errFile;
+  const std::string command =
+      environment + " " + NVCALC_BATCH + " <" + inputFile + " " + arguments + " 2>" + errFile;
   std::FILE* pipe = popen(command.c_str(), "r");
   Ran ran{{}, {}, -1};
   char buffer[4096];
@@ -180,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"GermanSpreadsheetSemicolons",
                  "Id;Name;Monthly Salary;Eid/Christmas Bonus\r\n7;Amina;150000;100000\r\n", "", "",
                  0, "7;Amina;150000;100000;1900000;157500.00;13125.00;1742500.00;145208.33;\n", ""},
-        FileCase{"TabSeparatedText", "Id\tName\tMonthlySalary\tEid\n7\tAmina\t150000\t100000\n",
-                 "", "", 0,
-                 "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\n",
-                 ""},
+        FileCase{
+            "TabSeparatedText", "Id\tName\tMonthlySalary\tEid\n7\tAmina\t150000\t100000\n", "", "",
+            0, "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\n",
+            ""},
         FileCase{"UnicodeTextIsUtf16",
                  Utf16(u"Id\tName\tMonthlySalary\tEid\r\n7\tAmina \u00c7\t150000\t100000\r\n"), "",
                  "", 0,
@@ -205,13 +205,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "both name the input Eid"},
         FileCase{"StrayQuote",
                  "Id,Name,MonthlySalary,Eid\n1,\"Ali\" Khan,150000,0\n7,Amina,150000,100000\n", "",
-                 "", 1, "1,,,,,,,,,text after a closing quote on line 2: the row keeps the cells "
-                        "before it\n" + kAmina + "\n",
+                 "", 1,
+                 "1,,,,,,,,,text after a closing quote on line 2: the row keeps the cells "
+                 "before it\n" +
+                     kAmina + "\n",
                  "standard input:2: text after a closing quote on line 2"},
         FileCase{"RowWithoutItsSalaryCell",
                  "Id,Name,MonthlySalary,Eid\n1,Ali\n7,Amina,150000,100000\n", "", "", 1,
                  "1,Ali,,,,,,,,2 fields where the header has 4: there is no cell for "
-                 "MonthlySalary\n" + kAmina + "\n",
+                 "MonthlySalary\n" +
+                     kAmina + "\n",
                  "standard input:2: 2 fields"},
         FileCase{"SemicolonsTakenForCommas",
                  "Id,Name,MonthlySalary,Eid\n1;Ali;150000;0\n7,Amina,150000,100000\n", "", "", 1,
@@ -236,17 +239,25 @@ INSTANTIATE_TEST_SUITE_P(
                  "3,\"1,234.5\",\"14,814\",0.00,0.00,\"14,814.00\",\"1,234.50\",\n",
                  "standard input:3: MonthlySalary: \"1.234,56\" is not an amount: the grouping "
                  "character \",\" stands where no group of three digits ends"},
-        FileCase{"LatinOneLocaleWritesLatinOne", "MonthlySalary\n\"1\xA0" "234,5\"\n", "--locale",
-                 "fr_FR.ISO-8859-1", 0,
-                 "\"1\xA0" "234,5\",14\xA0" "814,\"0,00\",\"0,00\",\"14\xA0" "814,00\",\"1\xA0"
+        FileCase{"LatinOneLocaleWritesLatinOne",
+                 "MonthlySalary\n\"1\xA0"
+                 "234,5\"\n",
+                 "--locale", "fr_FR.ISO-8859-1", 0,
+                 "\"1\xA0"
+                 "234,5\",14\xA0"
+                 "814,\"0,00\",\"0,00\",\"14\xA0"
+                 "814,00\",\"1\xA0"
                  "234,50\",\n",
                  ""},
-        FileCase{"LatinOneCellInAUtf8File", "MonthlySalary,Name\n15000,Jos\xE9\n15\xA0" "000,X\n",
+        FileCase{"LatinOneCellInAUtf8File",
+                 "MonthlySalary,Name\n15000,Jos\xE9\n15\xA0"
+                 "000,X\n",
                  "", "", 1, "15000,Jos\xE9,180000,0.00,0.00,180000.00,15000.00,\n",
                  "\"15\\xA0000\" is not UTF-8 text (the byte 0xA0 at byte 3); save the file as "
                  "UTF-8 or UTF-16"},
         FileCase{"LongCell", "Id,MonthlySalary\n1," + kLongCell + "\n", "", "", 1,
-                 "\n1," + kLongCell + ",,,,,,\"MonthlySalary: a cell of 5000 bytes, beginning \"\"" +
+                 "\n1," + kLongCell +
+                     ",,,,,,\"MonthlySalary: a cell of 5000 bytes, beginning \"\"" +
                      std::string(40, '9') +
                      "...\"\", is longer than the 4096 bytes an amount may have\"\n",
                  "a cell of 5000 bytes"}),
@@ -281,7 +292,7 @@ std::vector<std::vector<std::string>> Rows(const std::string& csv, char delimite
 TEST(BatchCommand, PassThroughCellsComeBackUnchanged) {
   const std::vector<std::string> cells = {
       " leading", "trailing ", "\tTab\t", "lone\rCR", "line\nbreak", "CR\r\nLF", "say \"hi\"",
-      "\"",        "a,b",       "a;b",      "a\tb",     "  ",          "Jos\xE9",  "\u20ac 5"};
+      "\"",       "a,b",       "a;b",     "a\tb",     "  ",          "Jos\xE9",  "\u20ac 5"};
   for (const char delimiter : {',', ';', '\t'}) {
     SCOPED_TRACE(testing::PrintToString(delimiter));
     const std::string d(1, delimiter);
@@ -354,7 +365,8 @@ TEST(BatchOutput, AFileIsReplacedOnlyByASuccessfulRun) {
   // a refused input, and a later file with another header: the file stays as it was
   WriteFile(folder + "/other.csv", "Id,Eid\n1,2\n");
   for (const std::string& arguments : {"-o " + out, "-o " + out + " - " + folder + "/other.csv"}) {
-    const Ran ran = RunCommand(arguments, arguments.ends_with("other.csv") ? Payroll(2) : "Id\n1\n");
+    const Ran ran =
+        RunCommand(arguments, arguments.ends_with("other.csv") ? Payroll(2) : "Id\n1\n");
     EXPECT_EQ(ran.status, 2) << arguments;
     EXPECT_EQ(ReadFile(out), kept) << arguments;
     EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"other.csv", "out.csv"})) << arguments;
@@ -410,7 +422,9 @@ TEST(BatchCommand, FilesAreReadInTurnUnderOneHeader) {
   const std::string first = Scratch() + "first.csv";
   const std::string second = Scratch() + "second.csv";
   WriteFile(first, "Eid\n1000\n");
-  WriteFile(second, "\xEF\xBB\xBF" "Eid\r\n2000\r\n");
+  WriteFile(second,
+            "\xEF\xBB\xBF"
+            "Eid\r\n2000\r\n");
   const std::string header =
       "Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error\n"
       "1000,1000,0.00,0.00,1000.00,83.33,\n";

@@ -68,15 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"GermanGroupingAfterDecimal", "1,234.5", kGerman, 0, kGroupingOutOfPlace},
         CellCase{"NarrowSpaceGroups", "1\u202f234,5", kNarrowSpace, 1234.5, ""},
         CellCase{"NarrowSpaceMisplaced", "12\u202f34", kNarrowSpace, 0, kGroupingOutOfPlace},
-        CellCase{"Latin1Byte", "15\xA0" "000", kNoGrouping, 0,
-                 "\"15\\xA0000\" is not UTF-8 text (the byte 0xA0 at byte 3)"},
+        CellCase{"Latin1Byte",
+                 "15\xA0"
+                 "000",
+                 kNoGrouping, 0, "\"15\\xA0000\" is not UTF-8 text (the byte 0xA0 at byte 3)"},
         CellCase{"TooLong", std::string(5000, '1'), kNoGrouping, 0,
                  "a cell of 5000 bytes, beginning \"1111111111111111111111111111111111111111...\""
                  ", is longer than the 4096 bytes"}),
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 TEST(QuoteCell, ShowsTheStartOfACellWithItsOddBytesEscaped) {
-  EXPECT_EQ(amount::QuoteCell("12\xA0" "000"), "\"12\\xA0000\"");
+  EXPECT_EQ(amount::QuoteCell("12\xA0"
+                              "000"),
+            "\"12\\xA0000\"");
   EXPECT_EQ(amount::QuoteCell("a\rb"), "\"a\\x0Db\"");
   EXPECT_EQ(amount::QuoteCell(std::string(41, 'x')), "\"" + std::string(40, 'x') + "...\"");
   EXPECT_EQ(amount::QuoteCell("\u20ac1"), "\"\u20ac1\"");  // a character, not a byte, counts
@@ -86,7 +90,7 @@ struct HeaderCase {
   std::string name;
   std::vector<std::string> header;
   std::array<int, batch::kInputCount> columns;  // where the table has none, a refusal
-  std::string refusal;                           // a part of it
+  std::string refusal;                          // a part of it
 };
 void PrintTo(const HeaderCase& c, std::ostream* os) {
   *os << c.name;
@@ -110,20 +114,31 @@ constexpr std::array<int, 7> kNone = {-1, -1, -1, -1, -1, -1, -1};
 INSTANTIATE_TEST_SUITE_P(
     Headers, HeaderTest,
     testing::Values(
-        HeaderCase{"FieldNames", {"Id", "MonthlySalary", "Eid", "Performance", "Leave", "OverTime",
-                                  "Other", "Gratuity"}, {1, 2, 3, 4, 5, 6, 7}, ""},
-        HeaderCase{"Captions", {"Gratuity", "Other", "Overtime", "Leave Encashment",
-                                "Performance Bonus", "Eid/Christmas Bonus", "Monthly Salary"},
-                   {6, 5, 4, 3, 2, 1, 0}, ""},
-        HeaderCase{"AsPeopleWriteThem", {"Id", "Over Time", "monthly_salary", "Leave Encashment ",
-                                         "EID-CHRISTMAS-BONUS"},
-                   {2, 4, -1, 3, 1, -1, -1}, ""},
+        HeaderCase{
+            "FieldNames",
+            {"Id", "MonthlySalary", "Eid", "Performance", "Leave", "OverTime", "Other", "Gratuity"},
+            {1, 2, 3, 4, 5, 6, 7},
+            ""},
+        HeaderCase{"Captions",
+                   {"Gratuity", "Other", "Overtime", "Leave Encashment", "Performance Bonus",
+                    "Eid/Christmas Bonus", "Monthly Salary"},
+                   {6, 5, 4, 3, 2, 1, 0},
+                   ""},
+        HeaderCase{
+            "AsPeopleWriteThem",
+            {"Id", "Over Time", "monthly_salary", "Leave Encashment ", "EID-CHRISTMAS-BONUS"},
+            {2, 4, -1, 3, 1, -1, -1},
+            ""},
         HeaderCase{"NoInput", {"Id", "Name"}, kNone, "names no input column"},
-        HeaderCase{"NearlyAName", {"Id", "Monthy Salary"}, kNone,
+        HeaderCase{"NearlyAName",
+                   {"Id", "Monthy Salary"},
+                   kNone,
                    "Column 2, \"Monthy Salary\", is close to MonthlySalary."},
-        HeaderCase{"DataForAHeader", {"1", "Ali", "150000"}, kNone,
-                   "does the file lack its header line?"},
-        HeaderCase{"OneInputTwice", {"MonthlySalary", "Name", "Monthly Salary"}, kNone,
+        HeaderCase{
+            "DataForAHeader", {"1", "Ali", "150000"}, kNone, "does the file lack its header line?"},
+        HeaderCase{"OneInputTwice",
+                   {"MonthlySalary", "Name", "Monthly Salary"},
+                   kNone,
                    "columns 1 (\"MonthlySalary\") and 3 (\"Monthly Salary\") both name the input "
                    "MonthlySalary"}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });

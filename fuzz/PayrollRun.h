@@ -1,0 +1,37 @@
+#pragma once
+
+// One run of the payroll batch with its CSV output caught in memory, for the fuzz targets.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "batch/Batch.h"
+
+struct PayrollRun {
+  batch::Outcome outcome;
+  std::size_t records;
+  std::size_t failures;
+  std::string output;
+};
+
+// `read` runs one input on the payroll it is given: payroll.RunText(...), say.
+template <class Read>
+PayrollRun RunPayroll(const batch::Options& options, Read read) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&data, &size);
+  std::FILE* errors = std::fopen("/dev/null", "w");
+  PayrollRun run{};
+  {
+    batch::Payroll payroll(options, out, errors);
+    run.outcome = read(payroll);
+    run.records = payroll.Records();
+    run.failures = payroll.Failures();
+  }
+  std::fclose(out);
+  std::fclose(errors);
+  run.output.assign(data, size);
+  std::free(data);
+  return run;
+}
