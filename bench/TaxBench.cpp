@@ -25,7 +25,7 @@ void BM_CalculateRecord(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(salary);
     f.MonthlySalary = salary;
-    tax::Calculate(f);
+    tax::Calculate(f, tax::SalarySchedule());
     benchmark::DoNotOptimize(f);
   }
 }

@@ -14,7 +14,7 @@
 #include "batch/XlsxWriter.h"
 #include "explain/ExplainText.h"
 #include "extended/Extended.h"
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 #include "tax/Explanation.h"
 
 namespace batch {
@@ -26,7 +26,7 @@ const amount::NumberSymbols kMachineSymbols{"", ".", 2};
 
 // The window's rounding with machine characters: no grouping, "." and a plain "-".
 const char* MachineFormat(tax::Figure figure) {
-  return field::DisplayFormat(figure) == field::kIntegerFormat ? "0;-0;0" : "0.00;-0.00";
+  return form::DisplayFormat(figure) == form::kIntegerFormat ? "0;-0;0" : "0.00;-0.00";
 }
 
 void AppendShortest(std::string& line, double value) {
@@ -58,7 +58,7 @@ Payroll::Payroll(const Options& options, std::FILE* out, std::FILE* errors)
     fromUtf8_ = std::make_unique<Recoder>((options_.codeset + "//TRANSLIT").c_str(), "UTF-8");
   }
   for (const tax::Figure figure : kOutputFigures)
-    formats_.emplace_back(options_.output == FigureForm::kWindow ? field::DisplayFormat(figure)
+    formats_.emplace_back(options_.output == FigureForm::kWindow ? form::DisplayFormat(figure)
                                                                  : MachineFormat(figure));
   line_.reserve(kFlushAt * 2);
 }
@@ -238,7 +238,7 @@ void Payroll::WriteHeader(const Record& record) {
 // Why a row with fewer cells than the header cannot be computed: it lacks an input's cell.
 std::string Payroll::ShortRowProblem(const Record& record) const {
   if (record.fieldCount >= columnCount_) return "";
-  for (std::size_t k = 0; k < kInputCount; ++k) {
+  for (std::size_t k = 0; k < tax::kInputCount; ++k) {
     const int column = inputs_.column[k];
     if (column >= 0 && static_cast<std::size_t>(column) >= record.fieldCount)
       return fmt::format("{} fields where the header has {}: there is no cell for {}{}",
@@ -345,13 +345,13 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
 }
 
 void Payroll::Compute(const Record& record) {
-  double inputs[kInputCount] = {};
-  for (std::size_t k = 0; k < kInputCount; ++k)
-    if (inputs_.column[k] >= 0 && !ReadInput(record, k, inputs[k])) return;
-  tax::SalaryFigures figures{inputs[0], inputs[1], inputs[2], inputs[3], inputs[4], inputs[5],
-                             inputs[6], 0,         0,         0,         0,         0};
+  tax::SalaryFigures figures{};
+  for (std::size_t k = 0; k < tax::kInputCount; ++k)
+    if (inputs_.column[k] >= 0 &&
+        !ReadInput(record, k, tax::AmountOf(figures, tax::kInputs[k])))
+      return;
   try {
-    tax::Calculate(figures);
+    tax::Calculate(figures, *options_.schedule);
   } catch (const ext::FloatingPointOverflow& overflow) {
     Fail(record, std::string("the total taxable income is too large: ") + overflow.what());
     return;
@@ -362,7 +362,8 @@ void Payroll::Compute(const Record& record) {
         options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols;
     // The working's lines, one after the other in the one cell.
     for (const char c :
-         explain::FigureWorking(tax::Explain(figures), tax::Figure::AnnualTax, shown))
+         explain::FigureWorking(tax::Explain(figures, *options_.schedule), tax::Figure::AnnualTax,
+                                shown))
       c == '\n' ? working.append("; ") : working.append(1, c);
   }
   double values[std::size(kOutputFigures)];

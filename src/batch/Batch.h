@@ -37,12 +37,11 @@ struct Options {
   bool explain = false;                       // append the Working column
   std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
   std::string sheet;              // a workbook's worksheet to read; empty for the first
+  const tax::Schedule* schedule = &tax::SalarySchedule();  // what computes and explains the tax
 };
 
 // The five figures appended to every row, in order, then the reason a row was not computed.
-inline constexpr tax::Figure kOutputFigures[] = {tax::Figure::TotalTaxable, tax::Figure::AnnualTax,
-                                                 tax::Figure::MonthlyTax, tax::Figure::AnnualIncome,
-                                                 tax::Figure::NetMonthlySalary};
+inline constexpr const auto& kOutputFigures = tax::kOutputs;
 inline constexpr std::string_view kErrorColumn = "Error";
 inline constexpr std::string_view kWorkingColumn = "Working";
 

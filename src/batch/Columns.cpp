@@ -4,14 +4,16 @@
 #include <algorithm>
 
 #include "amount/CellAmount.h"
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 #include "form/CalculatorForm.h"
 
 namespace batch {
 namespace {
 
+using tax::kInputCount;
+
 tax::Figure Input(std::size_t k) {
-  return static_cast<tax::Figure>(k);
+  return tax::kInputs[k];
 }
 
 // The edit distance between two short names (insertions, deletions, substitutions).
@@ -35,7 +37,7 @@ int InputNamed(std::string_view cell) {
   const std::string name = NormalizedName(cell);
   for (std::size_t k = 0; k < kInputCount; ++k)
     if (name == NormalizedName(ColumnName(Input(k))) ||
-        name == NormalizedName(field::Caption(Input(k))))
+        name == NormalizedName(form::Caption(Input(k))))
       return static_cast<int>(k);
   return -1;
 }
@@ -46,7 +48,7 @@ int InputNearlyNamed(std::string_view cell) {
   if (name.size() < 3) return -1;
   for (std::size_t k = 0; k < kInputCount; ++k)
     for (const std::string_view known :
-         {ColumnName(Input(k)), std::string_view(field::Caption(Input(k)))}) {
+         {ColumnName(Input(k)), std::string_view(form::Caption(Input(k)))}) {
       const std::string target = NormalizedName(known);
       if (EditDistance(name, target) <= 2 || name.find(target) != std::string::npos)
         return static_cast<int>(k);
@@ -58,7 +60,7 @@ std::string NamesLookedFor() {
   std::string names;
   for (std::size_t k = 0; k < kInputCount; ++k) {
     const std::string_view column = ColumnName(Input(k));
-    const std::string_view caption = field::Caption(Input(k));
+    const std::string_view caption = form::Caption(Input(k));
     names += fmt::format("{}{}", k == 0 ? "" : ", ", column);
     if (NormalizedName(column) != NormalizedName(caption))
       names += fmt::format(" or \"{}\"", caption);

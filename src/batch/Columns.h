@@ -16,8 +16,6 @@
 
 namespace batch {
 
-inline constexpr std::size_t kInputCount = 7;
-
 // The column name of a figure in a payroll: its field name without the "e".
 //   ColumnName(tax::Figure::OverTime) == "OverTime"
 std::string_view ColumnName(tax::Figure figure);
@@ -27,7 +25,7 @@ std::string_view ColumnName(tax::Figure figure);
 std::string NormalizedName(std::string_view name);
 
 struct InputColumns {
-  std::array<int, kInputCount> column;  // where each input stands, -1 where it is missing
+  std::array<int, tax::kInputCount> column;  // where each input stands, -1 where it is missing
   std::string refusal;                  // why the header cannot be used; empty where it can
 };
 

@@ -1,6 +1,10 @@
 #include "batch/CommandLine.h"
 
+#include <fmt/format.h>
+
 #include <string_view>
+
+#include "tax/Schedule.h"
 
 namespace batch {
 namespace {
@@ -85,9 +89,9 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   return command;
 }
 
-const char* HelpText() {
-  return R"(Usage: nvcalc-batch [OPTION]... [FILE]...
-Computes the Pakistan salary income tax of 2013-14 for every row of payroll files, CSV or .xlsx
+std::string HelpText() {
+  static constexpr std::string_view kHelp = R"(Usage: nvcalc-batch [OPTION]... [FILE]...
+Computes the Pakistan salary income tax of {} for every row of payroll files, CSV or .xlsx
 workbooks, with exactly the figures of the NV-ITCalculator window, and writes the rows out
 again with the figures appended, as CSV or, with -o FILE.xlsx, as a workbook. With no FILE, or
 where FILE is -, reads standard input.
@@ -154,6 +158,7 @@ Example:
   8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
   $ nvcalc-batch --sheet "March 2014" payroll.xlsx -o payroll-tax.xlsx
 )";
+  return fmt::format(fmt::runtime(kHelp), tax::SalarySchedule().taxYear);
 }
 
 }  // namespace batch

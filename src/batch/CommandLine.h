@@ -24,6 +24,6 @@ struct Command {
 Command ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The help text, as --help prints it.
-const char* HelpText();
+std::string HelpText();
 
 }  // namespace batch

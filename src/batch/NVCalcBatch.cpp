@@ -13,7 +13,7 @@
 #include "batch/OutputFile.h"
 #include "batch/XlsxReader.h"
 #include "batch/XlsxWriter.h"
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   batch::Command command = batch::ParseCommandLine({argv, argv + argc});
   switch (command.action) {
     case batch::Command::Action::kHelp:
-      std::fputs(batch::HelpText(), stdout);
+      std::fputs(batch::HelpText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
     case batch::Command::Action::kVersion:
       std::printf("nvcalc-batch %s\n", NVCALC_VERSION);
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   if (EndsWithXlsx(command.output)) {
     std::vector<std::string> formats;
     for (const tax::Figure figure : batch::kOutputFigures)
-      formats.emplace_back(field::DisplayFormat(figure));
+      formats.emplace_back(form::DisplayFormat(figure));
     workbook.emplace(output.HandOver(), formats);
   }
   batch::Payroll payroll = workbook ? batch::Payroll(command.options, *workbook, stderr)

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
+#include "form/Messages.h"
 
 namespace explain {
 namespace {
@@ -16,7 +17,7 @@ std::string Amount(double value, const amount::NumberSymbols& s) {
   return amount::FormatAmount(value, kAmount, s);
 }
 std::string Shown(double value, Figure figure, const amount::NumberSymbols& s) {
-  return amount::FormatAmount(value, field::DisplayFormat(figure), s);
+  return amount::FormatAmount(value, form::DisplayFormat(figure), s);
 }
 std::string Rate(double percent, const amount::NumberSymbols& s) {
   return amount::FormatAmount(percent, kRate, s) + " %";
@@ -24,7 +25,7 @@ std::string Rate(double percent, const amount::NumberSymbols& s) {
 
 std::string BandLine(const tax::Explanation& e, const amount::NumberSymbols& s) {
   if (!e.band)
-    return "Tax-free: a yearly income of " + Amount(tax::FirstBand().above, s) + " or less";
+    return "Tax-free: a yearly income of " + Amount(e.schedule->taxFree, s) + " or less";
   std::string line =
       "Band " + std::to_string(e.band->number) + ": over " + Amount(e.band->above, s);
   if (std::isfinite(e.band->upTo)) line += " up to " + Amount(e.band->upTo, s);
@@ -48,7 +49,7 @@ std::string AnnualTaxLines(const tax::Explanation& e, const amount::NumberSymbol
     lines += "Top band: no higher rate\n";
   if (e.taxOnThousandMore)
     lines += Amount(1000, s) + " more income adds " +
-             amount::FormatAmount(*e.taxOnThousandMore, field::kMoneyFormat, s) + " of tax\n";
+             amount::FormatAmount(*e.taxOnThousandMore, form::kMoneyFormat, s) + " of tax\n";
   return lines + "Rounded to the rupee: " + Amount(e.roundedToRupee, s);
 }
 
@@ -56,7 +57,7 @@ std::string AnnualTaxLines(const tax::Explanation& e, const amount::NumberSymbol
 
 std::string FigureWorking(const std::optional<tax::Explanation>& explanation, Figure figure,
                           const amount::NumberSymbols& s) {
-  if (figure < Figure::TotalTaxable) return {};
+  if (tax::IsInput(figure)) return {};
   if (!explanation)
     return "These figures are from before the last change: its total was too large to compute.";
   const tax::Explanation& e = *explanation;
@@ -77,7 +78,7 @@ std::string FigureWorking(const std::optional<tax::Explanation>& explanation, Fi
              Shown(f.AnnualIncome, Figure::AnnualIncome, s);
     case Figure::NetMonthlySalary:
       return "Total taxable income / 12 − monthly tax: " +
-             amount::FormatAmount(e.monthlyTaxable, field::kMoneyFormat, s) + " − " +
+             amount::FormatAmount(e.monthlyTaxable, form::kMoneyFormat, s) + " − " +
              Shown(f.MonthlyTax, Figure::MonthlyTax, s) + " = " +
              Shown(f.NetMonthlySalary, Figure::NetMonthlySalary, s);
     default:
@@ -112,23 +113,24 @@ std::string EscapeHtml(std::string_view text) {
 
 }  // namespace
 
-Calculation WholeCalculation(const std::array<std::string, 12>& shown,
+Calculation WholeCalculation(const std::array<std::string, tax::kFigureCount>& shown,
+                             const tax::Schedule& schedule,
                              const std::optional<tax::Explanation>& explanation,
                              const amount::NumberSymbols& s, std::string_view version) {
   Calculation c;
-  const std::string title = "Pakistan Salary/Income Tax Calculator 2013-14";
+  const std::string title = form::CalculatorTitle(schedule);
   c.text = title + "\n";
   c.html = "<table>\n<tr><th colspan=\"2\">" + EscapeHtml(title) + "</th></tr>\n";
-  for (int i = 0; i < 12; ++i) {
-    const char* caption = field::Caption(static_cast<Figure>(i));
-    c.text += std::string(caption) + ": " + shown[static_cast<std::size_t>(i)] + "\n";
-    c.html += "<tr><td>" + EscapeHtml(caption) + "</td><td align=\"right\">" +
-              EscapeHtml(shown[static_cast<std::size_t>(i)]) + "</td></tr>\n";
+  for (const Figure figure : tax::kFigures) {
+    const char* caption = form::Caption(figure);
+    const std::string& text = shown[static_cast<std::size_t>(figure)];
+    c.text += std::string(caption) + ": " + text + "\n";
+    c.html += "<tr><td>" + EscapeHtml(caption) + "</td><td align=\"right\">" + EscapeHtml(text) +
+              "</td></tr>\n";
   }
   c.text += "\nWorking\n";
   c.html += "<tr><th colspan=\"2\">Working</th></tr>\n";
-  for (Figure figure : {Figure::TotalTaxable, Figure::AnnualTax, Figure::MonthlyTax,
-                        Figure::AnnualIncome, Figure::NetMonthlySalary}) {
+  for (const Figure figure : tax::kOutputs) {
     const std::string working = FigureWorking(explanation, figure, s);
     c.text += working + "\n";
     std::size_t start = 0;

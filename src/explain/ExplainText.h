@@ -31,9 +31,11 @@ struct Calculation {
   std::string html;
 };
 
-// The whole calculation: each of the twelve figures by its caption with `shown`, its text in the
-// window, then the working of the five results, and the program's version where one is given.
-Calculation WholeCalculation(const std::array<std::string, 12>& shown,
+// The whole calculation under the title of its schedule's year: each of the twelve figures by its
+// caption with `shown`, its text in the window, then the working of the five results, and the
+// program's version where one is given.
+Calculation WholeCalculation(const std::array<std::string, tax::kFigureCount>& shown,
+                             const tax::Schedule& schedule,
                              const std::optional<tax::Explanation>& explanation,
                              const amount::NumberSymbols& symbols, std::string_view version = "");
 

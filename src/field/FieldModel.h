@@ -38,11 +38,9 @@ class FieldModel {
   // The amount the field reads: the text as typed while it is an unconfirmed edit, else the
   // stored amount, 0 for a field without one.
   double Value() const;
-  double StoredValue() const { return value_; }
   bool HasValue() const { return hasValue_; }
   bool IsEditing() const { return editing_; }
   bool IsReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   bool CanUndo() const { return !readOnly_ && history_.CanUndo(); }
   bool CanRedo() const { return !readOnly_ && history_.CanRedo(); }
   std::size_t HistoryCost() const { return history_.Cost(); }

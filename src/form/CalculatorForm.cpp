@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 #include "form/Messages.h"
 
 namespace form {
@@ -20,6 +20,11 @@ class FieldFigures final : public tax::FigureSet {
   std::vector<field::FieldModel>& fields_;
 };
 
+// Both outcomes' effects, for a reaction that ran two operations.
+field::Outcome Both(const field::Outcome& first, const field::Outcome& then) {
+  return {first.changed || then.changed, first.beep || then.beep, first.invalid || then.invalid};
+}
+
 }  // namespace
 
 const char* FieldName(tax::Figure figure) {
@@ -31,16 +36,28 @@ const char* FieldName(tax::Figure figure) {
 }
 
 std::string Label(tax::Figure figure) {
-  return std::string(field::Caption(figure)) + (figure == tax::Figure::TotalTaxable ? ":*" : ":");
+  return std::string(Caption(figure)) + (figure == tax::Figure::TotalTaxable ? ":*" : ":");
 }
 
-CalculatorForm::CalculatorForm(const amount::NumberSymbols& symbols) {
+CalculatorForm::CalculatorForm(const amount::NumberSymbols& symbols,
+                               const tax::Schedule& schedule)
+    : schedule_(schedule) {
   fields_.reserve(kFieldCount);
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    const auto figure = static_cast<tax::Figure>(i);
-    fields_.emplace_back(field::DisplayFormat(figure), symbols, !IsInput(figure));
+  for (const tax::Figure figure : tax::kFigures) {
+    fields_.emplace_back(DisplayFormat(figure), symbols, !IsInput(figure));
     fields_.back().SetValue(0);
   }
+}
+
+void CalculatorForm::FocusIn(tax::Figure figure, bool selectAll) {
+  focused_ = figure;
+  Model(figure).FocusIn(selectAll);
+}
+
+Reaction CalculatorForm::FocusOut(tax::Figure figure, bool confirm) {
+  if (focused_ == figure) focused_.reset();
+  if (!confirm) return {};
+  return React(figure, Model(figure).Confirm());
 }
 
 void CalculatorForm::ChangeSymbols(const amount::NumberSymbols& symbols) {
@@ -49,30 +66,34 @@ void CalculatorForm::ChangeSymbols(const amount::NumberSymbols& symbols) {
 
 tax::SalaryFigures CalculatorForm::Shown() const {
   tax::SalaryFigures figures{};
-  for (std::size_t i = 0; i < kFieldCount; ++i) {
-    const auto figure = static_cast<tax::Figure>(i);
+  for (const tax::Figure figure : tax::kFigures)
     tax::AmountOf(figures, figure) = Field(figure).Value();
-  }
   return figures;
 }
 
+std::optional<tax::Explanation> CalculatorForm::Explanation() const {
+  return tax::Explain(Shown(), schedule_);
+}
+
 Reaction CalculatorForm::React(tax::Figure figure, field::Outcome outcome) {
+  // An edit that reaches a field without the focus (an assistive tool, a script) is never
+  // left, so it is confirmed at once.
+  if (outcome.changed && focused_ != figure && Field(figure).IsEditing())
+    outcome = Both(outcome, Model(figure).Confirm());
   Reaction reaction{outcome, {}};
-  if (outcome.changed && IsInput(figure)) {
-    if (std::optional<std::string> error = Recalculate()) reaction.error = std::move(*error);
-  }
-  if (outcome.invalid) reaction.error = ErrorBoxText(InvalidInputError().what());
+  if (outcome.changed && IsInput(figure)) reaction.error = Recalculate().error;
+  if (outcome.invalid) reaction.error = ErrorBoxText(kInvalidInputMessage);
   return reaction;
 }
 
-std::optional<std::string> CalculatorForm::Recalculate() {
+Reaction CalculatorForm::Recalculate() {
   FieldFigures figures(fields_);
   try {
-    tax::Calculate(figures);
+    tax::Calculate(figures, schedule_);
   } catch (const std::exception& error) {
-    return ErrorBoxText(error.what());
+    return {{}, ErrorBoxText(error.what())};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace form

@@ -1,9 +1,18 @@
 #pragma once
 
 // The calculator's twelve fields and how they hang together, apart from any toolkit: a change of
-// an input's text recalculates the five results, and an overflow or a refused confirmation
-// becomes the text of an error box. A front-end forwards each event to one field's model through
-// Edit, shows the fields' texts, and shows the error box when the reaction carries one.
+// an input's text recalculates the five results, an edit that reaches a field without the focus
+// is confirmed at once, and an overflow or a refused confirmation becomes the text of an error
+// box. A front-end tells the form which field has the focus, forwards each event to one field's
+// model through Edit, shows the fields' texts, and shows the error box when the reaction carries
+// one:
+//   CalculatorForm form(symbols);                     // every field shows 0
+//   form.FocusIn(tax::Figure::Gratuity, true);        // the whole "0" selected
+//   form.Edit(tax::Figure::Gratuity, [](field::FieldModel& f) { return f.Type("1400001"); });
+//   // form.Field(tax::Figure::AnnualTax).Text() == "82,500.13" with English symbols
+//   form.Edit(tax::Figure::Eid, [](field::FieldModel& f) { return f.Replace(0, 1, "x"); });
+//   // Eid has no focus, so it is confirmed at once: .outcome.invalid, .error is the invalid
+//   // input box's text, and Eid's "x" is selected for the user to correct
 
 #include <cstddef>
 #include <optional>
@@ -12,20 +21,19 @@
 
 #include "amount/Amount.h"
 #include "field/FieldModel.h"
+#include "tax/Explanation.h"
 #include "tax/SalaryFigures.h"
 
 namespace form {
 
-inline constexpr std::size_t kFieldCount = 12;
+inline constexpr std::size_t kFieldCount = tax::kFigureCount;
 
 // The name of the field that shows a figure, as front-ends name their elements.
 const char* FieldName(tax::Figure figure);
 // The caption beside the field, with its colon; the total's asterisk points to the footnote.
 std::string Label(tax::Figure figure);
 // The seven inputs take typing; the total and the four results are read-only.
-constexpr bool IsInput(tax::Figure figure) {
-  return figure < tax::Figure::TotalTaxable;
-}
+using tax::IsInput;
 
 // What a front-end does after an event: the field's outcome, and the text of an error box to
 // show (with kApplicationName as its caption), empty for none.
@@ -36,9 +44,11 @@ struct Reaction {
 
 class CalculatorForm {
  public:
-  // Every field starts at 0, as the window opens.
-  explicit CalculatorForm(const amount::NumberSymbols& symbols);
+  // Every field starts at 0, as the window opens; no field has the focus yet.
+  explicit CalculatorForm(const amount::NumberSymbols& symbols,
+                          const tax::Schedule& schedule = tax::SalarySchedule());
 
+  const tax::Schedule& Schedule() const { return schedule_; }
   const field::FieldModel& Field(tax::Figure figure) const {
     return fields_[static_cast<std::size_t>(figure)];
   }
@@ -47,21 +57,35 @@ class CalculatorForm {
   //   form.Edit(tax::Figure::Gratuity, [](field::FieldModel& f) { return f.Type("7"); });
   template <class Operation>
   Reaction Edit(tax::Figure figure, Operation operation) {
-    return React(figure, operation(fields_[static_cast<std::size_t>(figure)]));
+    return React(figure, operation(Model(figure)));
   }
+
+  // The field got the keyboard focus; arriving by keyboard selects its whole text.
+  void FocusIn(tax::Figure figure, bool selectAll);
+  // The field lost the focus. Leaving it confirms an edit under way; switching to another window
+  // or opening a menu (`confirm` false) leaves the edit as it is.
+  Reaction FocusOut(tax::Figure figure, bool confirm);
+  std::optional<tax::Figure> Focused() const { return focused_; }
 
   // New number symbols for every field.
   void ChangeSymbols(const amount::NumberSymbols& symbols);
 
   // The amounts as the calculation reads them: the text as typed for a field being edited.
   tax::SalaryFigures Shown() const;
+  // The working behind the shown figures; none where they are stale after an overflow.
+  std::optional<tax::Explanation> Explanation() const;
+
+  // Recalculates the results from the inputs as they stand, as every change of an input does;
+  // the reaction carries the error box's text when the calculation fails.
+  Reaction Recalculate();
 
  private:
+  field::FieldModel& Model(tax::Figure figure) { return fields_[static_cast<std::size_t>(figure)]; }
   Reaction React(tax::Figure figure, field::Outcome outcome);
-  // Recalculates the results; the error box text when the calculation fails.
-  std::optional<std::string> Recalculate();
 
+  const tax::Schedule& schedule_;
   std::vector<field::FieldModel> fields_;
+  std::optional<tax::Figure> focused_;
 };
 
 }  // namespace form

@@ -1,19 +1,23 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "tax/Schedule.h"
 
 namespace form {
 
 // The caption of the program's error boxes.
 inline constexpr const char* kApplicationName = "NV-ITCalculator";
 
-// Raised when a field is confirmed with text that is no number.
-class InvalidInputError : public std::runtime_error {
- public:
-  InvalidInputError()
-      : std::runtime_error("Invalid input value. Use escape key to abandon changes") {}
-};
+// The calculator's title, with the tax year of the schedule it computes by:
+//   CalculatorTitle(tax::SalarySchedule()) == "Pakistan Salary/Income Tax Calculator 2013-14"
+inline std::string CalculatorTitle(const tax::Schedule& schedule) {
+  return std::string("Pakistan Salary/Income Tax Calculator ") + schedule.taxYear;
+}
+
+// The error box's text when a field is confirmed with text that is no number.
+inline constexpr const char* kInvalidInputMessage =
+    "Invalid input value. Use escape key to abandon changes";
 
 // The text of an error box: the message ended with a period, unless its last character is one
 // already or any other ASCII character up to '.' (a space, "!", a closing quote, a hyphen).

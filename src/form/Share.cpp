@@ -8,10 +8,12 @@
 namespace form {
 namespace {
 
+using tax::kInputCount;
+
 const amount::NumberSymbols kMachineSymbols{"", ".", 2};
 
 std::string_view InputName(std::size_t k) {
-  return std::string_view(FieldName(static_cast<tax::Figure>(k))).substr(1);
+  return std::string_view(FieldName(tax::kInputs[k])).substr(1);
 }
 
 // The shortest text that reads back as the same double through the amount reader, which reads

@@ -14,13 +14,11 @@
 
 namespace form {
 
-inline constexpr std::size_t kInputCount = 7;
-
 std::string ShareFragment(const tax::SalaryFigures& figures);
 
 struct SharedInputs {
-  std::array<double, kInputCount> inputs{};  // MonthlySalary to Gratuity
-  std::string error;                         // why the fragment is refused; empty where it is read
+  std::array<double, tax::kInputCount> inputs{};  // MonthlySalary to Gratuity
+  std::string error;  // why the fragment is refused; empty where it is read
 };
 
 // Reads a fragment (without its "#"): each input at most once, in any order, missing ones 0.

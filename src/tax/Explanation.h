@@ -12,6 +12,7 @@
 namespace tax {
 
 struct Explanation {
+  const Schedule* schedule;  // the schedule that computed the figures
   SalaryFigures figures;     // the calculation explained
   double yearly;             // the yearly income the schedule taxed (the total, for whole amounts)
   std::optional<Band> band;  // none where the income pays no tax
@@ -25,9 +26,9 @@ struct Explanation {
   double roundedToRupee;  // the annual tax to the whole rupee: under 50 paisa dropped
 };
 
-// Explains a calculation: `figures` as Calculate left them. None where the outputs do not follow
-// from the inputs, as after an overflow that left them stale.
-std::optional<Explanation> Explain(const SalaryFigures& figures);
+// Explains a calculation: `figures` as Calculate left them with `schedule`. None where the
+// outputs do not follow from the inputs, as after an overflow that left them stale.
+std::optional<Explanation> Explain(const SalaryFigures& figures, const Schedule& schedule);
 
 // To the whole rupee as tax is assessed: a fraction under 0.50 is dropped, 0.50 or more counts
 // as one rupee (halves away from zero).

@@ -7,7 +7,7 @@ namespace tax {
 namespace {
 
 double SalaryFigures::*Member(Figure figure) {
-  static constexpr double SalaryFigures::*kMembers[] = {
+  static constexpr double SalaryFigures::*kMembers[kFigureCount] = {
       &SalaryFigures::MonthlySalary, &SalaryFigures::Eid,          &SalaryFigures::Performance,
       &SalaryFigures::Leave,         &SalaryFigures::OverTime,     &SalaryFigures::Other,
       &SalaryFigures::Gratuity,      &SalaryFigures::TotalTaxable, &SalaryFigures::AnnualTax,
@@ -36,16 +36,16 @@ double& AmountOf(SalaryFigures& figures, Figure figure) {
   return figures.*Member(figure);
 }
 
-void Calculate(FigureSet& set) {
+void Calculate(FigureSet& set, const Schedule& schedule) {
   using ext::Extended;
   using enum Figure;
 
   Extended total = Extended(set.Read(MonthlySalary)) * 12.0;
-  for (Figure extra : {Eid, Performance, Leave, OverTime, Other, Gratuity})
-    total = total + set.Read(extra);
+  for (std::size_t i = 1; i < kInputCount; ++i)  // the six yearly extras
+    total = total + set.Read(kInputs[i]);
   set.Write(TotalTaxable, total.ToDouble());
 
-  set.Write(MonthlyTax, CalcMonthlyTax((Extended(set.Read(TotalTaxable)) / 12.0).ToDouble()));
+  set.Write(MonthlyTax, CalcMonthlyTax((Extended(set.Read(TotalTaxable)) / 12.0).ToDouble(), schedule));
   set.Write(AnnualTax, (Extended(set.Read(MonthlyTax)) * 12.0).ToDouble());
   {
     const double taxable = set.Read(TotalTaxable);
@@ -57,9 +57,9 @@ void Calculate(FigureSet& set) {
   }
 }
 
-void Calculate(SalaryFigures& figures) {
+void Calculate(SalaryFigures& figures, const Schedule& schedule) {
   RecordSet set(figures);
-  Calculate(set);
+  Calculate(set, schedule);
 }
 
 }  // namespace tax

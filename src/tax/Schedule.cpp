@@ -28,34 +28,37 @@ constexpr std::array<Band, 10> kBands{{
 constexpr bool BandsAreContinuous() {
   for (std::size_t i = 1; i < kBands.size(); ++i) {
     const Band& below = kBands[i - 1];
-    if (kBands[i].above != below.upTo) return false;
+    if (kBands[i].number != below.number + 1 || kBands[i].above != below.upTo) return false;
     if (kBands[i].fixed != below.fixed + (below.upTo - below.above) * below.ratePercent / 100)
       return false;
   }
-  return kBands.front().above == kTaxFree && kBands.front().fixed == 0;
+  return kBands.front().number == 1 && kBands.front().above == kTaxFree &&
+         kBands.front().fixed == 0 && kBands.back().upTo == kNoLimit;
 }
 static_assert(BandsAreContinuous());
 
+constexpr Schedule kSalary2013{"2013-14", kTaxFree, kBands};
+
 }  // namespace
+
+const Schedule& SalarySchedule() {
+  return kSalary2013;
+}
 
 double YearlyIncome(double monthlyIncome) {
   return (ext::Extended(monthlyIncome) * 12.0).ToDouble();
 }
 
-std::optional<Band> BandOf(double yearly) {
-  if (yearly <= kTaxFree) return std::nullopt;
-  for (const Band& band : kBands)
+std::optional<Band> BandOf(double yearly, const Schedule& schedule) {
+  if (yearly <= schedule.taxFree) return std::nullopt;
+  for (const Band& band : schedule.bands)
     if (yearly > band.above && yearly <= band.upTo) return band;
   return std::nullopt;  // not reached: the bands cover every yearly income above the tax-free one
 }
 
-Band FirstBand() {
-  return kBands.front();
-}
-
-std::optional<Band> NextBand(const Band& band) {
-  if (band.number >= static_cast<int>(kBands.size())) return std::nullopt;
-  return kBands[static_cast<std::size_t>(band.number)];
+std::optional<Band> NextBand(const Band& band, const Schedule& schedule) {
+  if (band.number >= static_cast<int>(schedule.bands.size())) return std::nullopt;
+  return schedule.bands[static_cast<std::size_t>(band.number)];
 }
 
 double Excess(double yearly, const Band& band) {
@@ -63,9 +66,13 @@ double Excess(double yearly, const Band& band) {
 }
 
 double CalcMonthlyTax(double monthlyIncome) {
+  return CalcMonthlyTax(monthlyIncome, SalarySchedule());
+}
+
+double CalcMonthlyTax(double monthlyIncome, const Schedule& schedule) {
   using ext::Extended;
   const double yearly = YearlyIncome(monthlyIncome);
-  const std::optional<Band> band = BandOf(yearly);
+  const std::optional<Band> band = BandOf(yearly, schedule);
   if (!band) return 0;
   const double over = Excess(yearly, *band);
   // The first band goes in one extended chain; the others round the percentage to double first.

@@ -9,18 +9,18 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 #include <vector>
 
 #include "explain/ExplainText.h"
-#include "field/FieldFormats.h"
 #include "form/CalculatorForm.h"
+#include "form/FieldFormats.h"
+#include "form/Messages.h"
 #include "tax/Explanation.h"
 #include "tax/SalaryFigures.h"
-#include "ui/FieldSet.h"
+#include "ui/TApplication.h"
 #include "ui/TCachedPanelStyle.h"
 #include "ui/TCurrencyEdit.h"
 #include "ui/TLayoutGroup.h"
@@ -83,7 +83,7 @@ struct Row {
   bool bold;
 };
 
-constexpr Row kRows[12] = {
+constexpr Row kRows[tax::kFigureCount] = {
     {"lcCalculatorItem6", 150, true},   {"lcCalculatorItem7", 150, false},
     {"lcCalculatorItem8", 121, false},  {"lcCalculatorItem9", 121, false},
     {"lcCalculatorItem10", 121, false}, {"lcCalculatorItem11", 121, false},
@@ -91,7 +91,8 @@ constexpr Row kRows[12] = {
     {"lcCalculatorItem18", 121, true},  {"lcCalculatorItem14", 121, true},
     {"lcCalculatorItem15", 121, true},  {"lcCalculatorItem16", 121, true},
 };
-constexpr int kInputBlockRows = 8;  // the seven inputs and the total
+constexpr int kInputBlockRows = tax::kInputCount + 1;  // the seven inputs and the total
+constexpr int kResultBlockRows = tax::kFigureCount - kInputBlockRows;
 
 QLabel* TransparentLabel(const QString& text, const QFont& font, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -122,7 +123,7 @@ void AddRows(TLayoutGroup* block, QVBoxLayout* layout, int first, int count,
     caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     caption->setBuddy(fields[i]);
     // a screen reader names the field by its caption's words, without ":" or "*"
-    fields[i]->setAccessibleName(QString::fromLatin1(field::Caption(static_cast<tax::Figure>(i))));
+    fields[i]->setAccessibleName(QString::fromLatin1(form::Caption(fields[i]->Figure())));
     fields[i]->setParent(item);
     line->addWidget(caption);
     line->addWidget(fields[i]);
@@ -159,6 +160,7 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
       symbolsSource_(symbols ? std::move(symbols)
                              : SymbolsSource([] { return amount::LocaleNumberSymbols(); })),
       symbols_(symbolsSource_()),
+      form_(symbols_),
       fieldStyle_(new TCachedPanelStyle) {
   LoadWindowsFontStandIns();
   fieldStyle_->setParent(this);
@@ -168,14 +170,11 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   setFont(Tahoma(11));
   const WindowFontAsDefault building(font());
 
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const auto figure = static_cast<tax::Figure>(i);
-    const QString format = QString::fromLatin1(field::DisplayFormat(figure));
-    auto* field = new TCurrencyEdit(format, symbols_, this);
-    field->setObjectName(form::FieldName(figure));
+  for (const tax::Figure figure : tax::kFigures) {
+    const auto i = static_cast<std::size_t>(figure);
+    auto* field = new TCurrencyEdit(form_, figure, this);
     field->setStyle(fieldStyle_);
     field->setFont(Tahoma(11, kRows[i].bold));
-    field->setReadOnly(!form::IsInput(figure));
     field->setFixedSize(kRows[i].width, kFieldHeight);
     fields_[i] = field;
   }
@@ -192,12 +191,11 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   eAnnualIncome = fields_[10];
   eNetMonthlySalary = fields_[11];
 
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    const auto figure = static_cast<tax::Figure>(i);
-    if (figure >= tax::Figure::TotalTaxable)
-      fields_[i]->SetToolTipSource([this, figure] { return Working(figure); });
-    fields_[i]->SetMenuItem(tr("Copy calculation"), "copy-calculation",
-                            [this] { CopyCalculation(); });
+  for (TCurrencyEdit* field : fields_) {
+    const tax::Figure figure = field->Figure();
+    if (!tax::IsInput(figure))
+      field->SetToolTipSource([this, figure] { return Working(figure); });
+    field->SetMenuItem(tr("Copy calculation"), "copy-calculation", [this] { CopyCalculation(); });
   }
 
   screenReader_ = QAccessible::isActive();
@@ -227,7 +225,7 @@ void TNVCalcForm::BuildLayout() {
   // Title panel
   lcCalculatorGroup1 = new TLayoutGroup(QStringLiteral("lcCalculatorGroup1"), true);
   lcCalculatorGroup1->setFixedHeight(28);
-  cxLabel1 = TransparentLabel(QStringLiteral("Pakistan Salary/Income Tax Calculator 2013-14"),
+  cxLabel1 = TransparentLabel(QString::fromStdString(form::CalculatorTitle(form_.Schedule())),
                               Tahoma(13, true), lcCalculatorGroup1);
   cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
   cxLabel1->setAlignment(Qt::AlignCenter);
@@ -272,7 +270,7 @@ void TNVCalcForm::BuildLayout() {
   auto* results = new QVBoxLayout(lcCalculatorGroup4);
   results->setContentsMargins(0, 0, 0, 0);
   results->setSpacing(kRowSpacing);
-  AddRows(lcCalculatorGroup4, results, kInputBlockRows, 12 - kInputBlockRows, fields_.data());
+  AddRows(lcCalculatorGroup4, results, kInputBlockRows, kResultBlockRows, fields_.data());
   main->addLayout(Centred(lcCalculatorGroup4));
   root->addWidget(lcCalculatorGroup3, 1);
 
@@ -322,26 +320,27 @@ void TNVCalcForm::FormShow() {
   if (screenReader_) DescribeComputedFields();
 }
 
+// The form recalculated the results as it took the input's change; each handler shows them.
 void TNVCalcForm::eEmployeeGrossSalaryPropertiesChange(QObject*) {
-  Calculate();
+  ShowResults();
 }
 void TNVCalcForm::eEidPropertiesChange(QObject*) {
-  Calculate();
+  ShowResults();
 }
 void TNVCalcForm::ePerformancePropertiesChange(QObject*) {
-  Calculate();
+  ShowResults();
 }
 void TNVCalcForm::eLeavePropertiesChange(QObject*) {
-  Calculate();
+  ShowResults();
 }
 void TNVCalcForm::eOverTimePropertiesChange(QObject*) {
-  Calculate();
+  ShowResults();
 }
 void TNVCalcForm::eOtherPropertiesChange(QObject*) {
-  Calculate();
+  ShowResults();
 }
 void TNVCalcForm::eGratuityPropertiesChange(QObject*) {
-  Calculate();
+  ShowResults();
 }
 
 void TNVCalcForm::ClearFields() {
@@ -349,17 +348,23 @@ void TNVCalcForm::ClearFields() {
 }
 
 void TNVCalcForm::Calculate() {
+  const form::Reaction reaction = form_.Recalculate();
+  ShowResults();
+  if (!reaction.error.empty()) TApplication::ShowErrorText(QString::fromStdString(reaction.error));
+}
+
+void TNVCalcForm::ShowResults() {
+  for (const tax::Figure output : tax::kOutputs)
+    fields_[static_cast<std::size_t>(output)]->Refresh();
   // For a screen reader the descriptions follow, also when an overflow leaves the figures stale;
   // without one nothing is built: a tooltip builds its text when it is about to show.
-  const auto describe = qScopeGuard([this] {
-    if (screenReader_) DescribeComputedFields();
-  });
-  FieldSet set(fields_);
-  tax::Calculate(set);
+  if (screenReader_) DescribeComputedFields();
 }
 
 TNVCalcForm::~TNVCalcForm() {
   QAccessible::removeActivationObserver(this);
+  // The fields are views of form_, which is gone before QWidget's destructor would delete them.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
 void TNVCalcForm::accessibilityActiveChanged(bool active) {
@@ -367,31 +372,22 @@ void TNVCalcForm::accessibilityActiveChanged(bool active) {
   if (active) DescribeComputedFields();
 }
 
-tax::SalaryFigures TNVCalcForm::ShownFigures() const {
-  // The amounts as Calculate reads them: the text as typed for a field being edited.
-  double values[12];
-  for (std::size_t i = 0; i < fields_.size(); ++i) values[i] = fields_[i]->Value();
-  return {values[0], values[1], values[2], values[3], values[4],  values[5],
-          values[6], values[7], values[8], values[9], values[10], values[11]};
-}
-
 QString TNVCalcForm::Working(tax::Figure figure) const {
-  return QString::fromStdString(
-      explain::FigureWorking(tax::Explain(ShownFigures()), figure, symbols_));
+  return QString::fromStdString(explain::FigureWorking(form_.Explanation(), figure, symbols_));
 }
 
 void TNVCalcForm::DescribeComputedFields() {
-  const std::optional<tax::Explanation> explanation = tax::Explain(ShownFigures());
-  for (std::size_t i = static_cast<std::size_t>(tax::Figure::TotalTaxable); i < fields_.size(); ++i)
-    fields_[i]->setAccessibleDescription(QString::fromStdString(
-        explain::FigureWorking(explanation, static_cast<tax::Figure>(i), symbols_)));
+  const std::optional<tax::Explanation> explanation = form_.Explanation();
+  for (const tax::Figure output : tax::kOutputs)
+    fields_[static_cast<std::size_t>(output)]->setAccessibleDescription(
+        QString::fromStdString(explain::FigureWorking(explanation, output, symbols_)));
 }
 
 void TNVCalcForm::CopyCalculation() const {
-  std::array<std::string, 12> shown;
+  std::array<std::string, tax::kFigureCount> shown;
   for (std::size_t i = 0; i < fields_.size(); ++i) shown[i] = fields_[i]->text().toStdString();
   const explain::Calculation calculation =
-      explain::WholeCalculation(shown, tax::Explain(ShownFigures()), symbols_);
+      explain::WholeCalculation(shown, form_.Schedule(), form_.Explanation(), symbols_);
   auto* data = new QMimeData;
   data->setText(QString::fromStdString(calculation.text));
   data->setHtml(QString::fromStdString(calculation.html));
@@ -411,6 +407,7 @@ void TNVCalcForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::LocaleChange) return;
   symbols_ = symbolsSource_();
-  for (TCurrencyEdit* field : fields_) field->ChangeSymbols(symbols_);
+  form_.ChangeSymbols(symbols_);
+  for (TCurrencyEdit* field : fields_) field->Show();
   if (screenReader_) DescribeComputedFields();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "amount/Amount.h"
+#include "form/CalculatorForm.h"
 #include "tax/SalaryFigures.h"
 
 class QLabel;
@@ -15,7 +16,8 @@ class TLayoutGroup;
 class TCachedPanelStyle;
 
 // The calculator window: seven input fields, the total taxable income, a footnote, four result
-// fields and a status bar. Every change of an input's text recomputes every result.
+// fields and a status bar, each field a view of one field of a form::CalculatorForm. Every change
+// of an input's text recomputes every result in the form, and the window shows them.
 class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   Q_OBJECT
 
@@ -28,6 +30,7 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   ~TNVCalcForm() override;
 
   const amount::NumberSymbols& Symbols() const { return symbols_; }
+  const form::CalculatorForm& Form() const { return form_; }
 
   // Layout: the control filling the window, its groups and the rows that place each control.
   QWidget* lcCalculator;
@@ -68,7 +71,8 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
  public:
   // Writes 0 to the twelve fields in table order.
   void ClearFields();
-  // Recomputes the five results from the seven inputs as they stand.
+  // Recomputes the five results from the seven inputs as they stand and shows them; an overflow
+  // shows the error box.
   void Calculate();
 
   // The working behind one computed figure, in the window's characters; it is each computed
@@ -82,7 +86,7 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   static QPoint PlaceOn(const QRect& available, const QSize& frame);
 
   // The twelve fields in table order: the seven inputs, then the five results.
-  const std::array<TCurrencyEdit*, 12>& Fields() const { return fields_; }
+  const std::array<TCurrencyEdit*, tax::kFigureCount>& Fields() const { return fields_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -91,13 +95,15 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
  private:
   void BuildLayout();
   void ConnectHandlers();
-  tax::SalaryFigures ShownFigures() const;
+  // Shows the results the form holds now, after an input's change recomputed them.
+  void ShowResults();
   void DescribeComputedFields();
   void accessibilityActiveChanged(bool active) override;
 
   SymbolsSource symbolsSource_;
   amount::NumberSymbols symbols_;
-  std::array<TCurrencyEdit*, 12> fields_{};
+  form::CalculatorForm form_;
+  std::array<TCurrencyEdit*, tax::kFigureCount> fields_{};
   TCachedPanelStyle* fieldStyle_;
   bool shownOnce_ = false;
   bool screenReader_ = false;  // an assistive technology is listening

@@ -64,6 +64,14 @@ void TApplication::Report(const std::exception& error) {
   }
 }
 
+void TApplication::ShowErrorText(const QString& text) {
+  if (TApplication* app = Instance()) {
+    app->Present(text);
+  } else {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());  // no application object
+  }
+}
+
 void TApplication::Beep() {
   TApplication* app = Instance();
   if (app && app->beeper_) {
@@ -74,8 +82,11 @@ void TApplication::Beep() {
 }
 
 void TApplication::ShowError(const QString& message) {
+  Present(ErrorBoxText(message));
+}
+
+void TApplication::Present(const QString& text) {
   const QString caption = applicationName();
-  const QString text = ErrorBoxText(message);
   if (presenter_) {
     presenter_(caption, text);
     return;

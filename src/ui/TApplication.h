@@ -32,6 +32,8 @@ class TApplication : public QApplication {
 
   // Reports an error to the running application object's error box.
   static void Report(const std::exception& error);
+  // Shows an error box's finished text, such as a form reaction's error.
+  static void ShowErrorText(const QString& text);
 
   // While input is held, keys, clicks and input-method events are dropped before they reach any
   // widget: a refusal about to be reported keeps later input from landing in other fields.
@@ -40,6 +42,7 @@ class TApplication : public QApplication {
 
  private:
   void ShowError(const QString& message);
+  void Present(const QString& text);
   ErrorPresenter presenter_;
   std::function<void()> beeper_;
   int inputHolds_ = 0;
@@ -48,6 +51,6 @@ class TApplication : public QApplication {
 // The error box's text: the message with "." appended unless it is empty or already ends in "."
 // or in a character that sorts before it.
 //   ErrorBoxText("Floating point overflow") == "Floating point overflow."
-//   ErrorBoxText("Done.") == "Done."    ErrorBoxText("Why?") == "Why?."    ErrorBoxText("a ") == "a
-//   "
+//   ErrorBoxText("Done.") == "Done."    ErrorBoxText("Why?") == "Why?."
+//   ErrorBoxText("a ") == "a "
 QString ErrorBoxText(const QString& message);

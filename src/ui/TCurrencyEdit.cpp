@@ -48,9 +48,10 @@ bool IsTyping(const QKeyEvent& event) {
 
 }  // namespace
 
-TCurrencyEdit::TCurrencyEdit(const QString& displayFormat, const amount::NumberSymbols& symbols,
-                             QWidget* parent)
-    : QLineEdit(parent), model_(Utf8(displayFormat), symbols) {
+TCurrencyEdit::TCurrencyEdit(form::CalculatorForm& form, tax::Figure figure, QWidget* parent)
+    : QLineEdit(parent), form_(form), figure_(figure) {
+  setObjectName(QLatin1String(form::FieldName(figure)));
+  setReadOnly(Model().IsReadOnly());  // shown to the user and assistive tools; the form refuses
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setMaxLength(std::numeric_limits<int>::max());  // amounts have no length limit
   Show();
@@ -64,34 +65,44 @@ TCurrencyEdit::~TCurrencyEdit() {
 }
 
 void TCurrencyEdit::SetValue(double amount) {
-  Apply(model_.SetValue(amount));
+  Edit([amount](field::FieldModel& f) { return f.SetValue(amount); });
 }
 
-void TCurrencyEdit::ChangeSymbols(const amount::NumberSymbols& symbols) {
-  Apply(model_.ChangeSymbols(symbols));
+void TCurrencyEdit::Refresh() {
+  const std::string& utf8 = Model().Text();
+  const bool changed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())) != text();
+  Show();
+  if (changed) EmitChanged();
 }
 
 void TCurrencyEdit::Undo() {
-  Apply(model_.Undo());
+  Edit([](field::FieldModel& f) { return f.Undo(); });
 }
 
 void TCurrencyEdit::Redo() {
-  Apply(model_.Redo());
+  Edit([](field::FieldModel& f) { return f.Redo(); });
 }
 
-void TCurrencyEdit::Apply(field::Outcome outcome) {
+void TCurrencyEdit::Apply(const form::Reaction& reaction) {
   Show();
-  if (outcome.beep) TApplication::Beep();
-  if (outcome.changed) EmitChanged();
+  if (reaction.outcome.beep) TApplication::Beep();
+  if (reaction.outcome.changed) EmitChanged();
+  if (reaction.outcome.invalid) {
+    // In the field being typed in, the box comes at once; a field left or edited from outside
+    // reports once the focus has settled.
+    hasFocus() ? ReportInvalidInput() : ReportLater();
+  } else if (!reaction.error.empty()) {
+    TApplication::ShowErrorText(QString::fromStdString(reaction.error));
+  }
 }
 
 void TCurrencyEdit::Show() {
-  const std::string& utf8 = model_.Text();
+  const std::string& utf8 = Model().Text();
   const QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   showing_ = true;
   if (shown != text()) setText(shown);
-  const int anchor = Utf16Position(utf8, model_.Anchor());
-  const int caret = Utf16Position(utf8, model_.Caret());
+  const int anchor = Utf16Position(utf8, Model().Anchor());
+  const int caret = Utf16Position(utf8, Model().Caret());
   if (anchor == caret) {
     setCursorPosition(caret);
   } else {
@@ -105,11 +116,14 @@ void TCurrencyEdit::SyncSelection() {
   const QString shown = text();
   // While the line edit is in the middle of a change of its own, the model catches up through
   // OnTextChanged; positions in a text it does not hold yet mean nothing to it.
-  if (Utf8(shown) != model_.Text()) return;
+  if (Utf8(shown) != Model().Text()) return;
   const int caret = cursorPosition();
   int anchor = caret;
   if (hasSelectedText()) anchor = selectionStart() == caret ? selectionEnd() : selectionStart();
-  model_.Select(Utf8Offset(shown, anchor), Utf8Offset(shown, caret));
+  form_.Edit(figure_, [&](field::FieldModel& f) {
+    f.Select(Utf8Offset(shown, anchor), Utf8Offset(shown, caret));
+    return field::Outcome{};
+  });
 }
 
 // Every change of the text that did not come from the model: paste, drop, cut, deletions done by
@@ -118,12 +132,11 @@ void TCurrencyEdit::SyncSelection() {
 void TCurrencyEdit::OnTextChanged(const QString& now) {
   if (showing_) return;
   const std::string after = Utf8(now);
-  const field::Edit edit =
-      field::Difference(model_.Text(), after, Utf8Offset(now, cursorPosition()));
-  field::Outcome outcome = model_.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
-  Apply(outcome);
-  // An edit that reaches a field without the focus is never left, so it is confirmed at once.
-  if (!hasFocus() && model_.IsEditing()) ConfirmAndReport();
+  const std::size_t changeFrom = Utf8Offset(now, cursorPosition());
+  Edit([&](field::FieldModel& f) {
+    const field::Edit edit = field::Difference(f.Text(), after, changeFrom);
+    return f.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
+  });
 }
 
 void TCurrencyEdit::EmitChanged() {
@@ -145,20 +158,17 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
     return;
   }
   if (event->key() == Qt::Key_Escape && IsEditing()) {
-    Apply(model_.Abandon());
+    Edit([](field::FieldModel& f) { return f.Abandon(); });
     return;
   }
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isReadOnly()) {
-    const field::Outcome outcome = model_.Confirm();
-    Apply(outcome);
-    if (outcome.invalid) ReportInvalidInput();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      !Model().IsReadOnly()) {
+    Edit([](field::FieldModel& f) { return f.Confirm(); });
     return;
   }
   if (IsTyping(*event)) {
-    if (!isReadOnly()) {
-      SyncSelection();
-      Apply(model_.Type(Utf8(event->text())));
-    }
+    SyncSelection();
+    Edit([typed = Utf8(event->text())](field::FieldModel& f) { return f.Type(typed); });
     return;
   }
   // Word deletions share their keys with Backspace and Delete below; the line edit does them and
@@ -168,12 +178,12 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  if (event->key() == Qt::Key_Backspace && !isReadOnly()) {
-    Apply(model_.DeleteBackward());
+  if (event->key() == Qt::Key_Backspace) {
+    Edit([](field::FieldModel& f) { return f.DeleteBackward(); });
     return;
   }
-  if (event->matches(QKeySequence::Delete) && !isReadOnly()) {
-    Apply(model_.DeleteForward());
+  if (event->matches(QKeySequence::Delete)) {
+    Edit([](field::FieldModel& f) { return f.DeleteForward(); });
     return;
   }
   QLineEdit::keyPressEvent(event);
@@ -181,7 +191,7 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
 
 void TCurrencyEdit::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
-  if (isReadOnly() || commit.isEmpty()) {
+  if (Model().IsReadOnly() || commit.isEmpty()) {
     QLineEdit::inputMethodEvent(event);  // composing only: the preedit is no part of the text
     return;
   }
@@ -193,9 +203,11 @@ void TCurrencyEdit::inputMethodEvent(QInputMethodEvent* event) {
         std::clamp(cursorPosition() + event->replacementStart(), 0, static_cast<int>(shown.size()));
     const int end =
         std::clamp(start + event->replacementLength(), start, static_cast<int>(shown.size()));
-    Apply(model_.TypeOver(Utf8Offset(shown, start), Utf8Offset(shown, end), Utf8(commit)));
+    Edit([&](field::FieldModel& f) {
+      return f.TypeOver(Utf8Offset(shown, start), Utf8Offset(shown, end), Utf8(commit));
+    });
   } else {
-    Apply(model_.Type(Utf8(commit)));
+    Edit([&](field::FieldModel& f) { return f.Type(Utf8(commit)); });
   }
   if (!event->preeditString().isEmpty()) {
     QInputMethodEvent composing(event->preeditString(), event->attributes());
@@ -210,20 +222,17 @@ void TCurrencyEdit::focusInEvent(QFocusEvent* event) {
   // a click places the caret where it lands.
   const Qt::FocusReason reason = event->reason();
   SyncSelection();
-  model_.FocusIn(reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason);
+  form_.FocusIn(figure_, reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason);
   Show();
 }
 
 void TCurrencyEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  if (isReadOnly() || !IsEditing() || !ConfirmsOnFocusOut(event->reason())) return;
-  ConfirmAndReport();
+  Apply(form_.FocusOut(figure_, ConfirmsOnFocusOut(event->reason())));
 }
 
-void TCurrencyEdit::ConfirmAndReport() {
-  const field::Outcome outcome = model_.Confirm();
-  Apply(outcome);
-  if (!outcome.invalid || reportPending_) return;
+void TCurrencyEdit::ReportLater() {
+  if (reportPending_) return;
   // The error box waits until the focus has settled on the next control; then the focus comes
   // back here with the whole text selected. Until then no input reaches any other field.
   reportPending_ = true;
@@ -236,16 +245,14 @@ void TCurrencyEdit::ReportInvalidInput() {
     reportPending_ = false;
     TApplication::ReleaseInput();
   }
-  TApplication::Report(form::InvalidInputError());
+  TApplication::ShowErrorText(QString::fromUtf8(form::ErrorBoxText(form::kInvalidInputMessage)));
   window()->activateWindow();  // back from the error box
   setFocus(Qt::OtherFocusReason);
-  model_.SelectAll();
+  form_.Edit(figure_, [](field::FieldModel& f) {
+    f.SelectAll();
+    return field::Outcome{};
+  });
   Show();
-}
-
-void TCurrencyEdit::changeEvent(QEvent* event) {
-  QLineEdit::changeEvent(event);
-  if (event->type() == QEvent::ReadOnlyChange) model_.SetReadOnly(isReadOnly());
 }
 
 void TCurrencyEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -257,7 +264,7 @@ void TCurrencyEdit::contextMenuEvent(QContextMenuEvent* event) {
 QMenu* TCurrencyEdit::CreateContextMenu() {
   // The field's own menu: its Undo and Redo are the model's, which know about regrouping.
   auto* menu = new QMenu(this);
-  const bool editable = !isReadOnly();
+  const bool editable = !Model().IsReadOnly();
   const bool selected = hasSelectedText();
   auto add = [&](const QString& text, const char* name, QKeySequence::StandardKey key, bool enabled,
                  auto slot) {
@@ -266,15 +273,15 @@ QMenu* TCurrencyEdit::CreateContextMenu() {
     action->setShortcut(key);
     action->setEnabled(enabled);
   };
-  add(tr("&Undo"), "edit-undo", QKeySequence::Undo, model_.CanUndo(), &TCurrencyEdit::Undo);
-  add(tr("&Redo"), "edit-redo", QKeySequence::Redo, model_.CanRedo(), &TCurrencyEdit::Redo);
+  add(tr("&Undo"), "edit-undo", QKeySequence::Undo, Model().CanUndo(), &TCurrencyEdit::Undo);
+  add(tr("&Redo"), "edit-redo", QKeySequence::Redo, Model().CanRedo(), &TCurrencyEdit::Redo);
   menu->addSeparator();
   add(tr("Cu&t"), "edit-cut", QKeySequence::Cut, editable && selected, &QLineEdit::cut);
   add(tr("&Copy"), "edit-copy", QKeySequence::Copy, selected, &QLineEdit::copy);
   add(tr("&Paste"), "edit-paste", QKeySequence::Paste,
       editable && !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste);
   add(tr("Delete"), "edit-delete", QKeySequence::UnknownKey, editable && selected,
-      [this] { Apply(model_.DeleteForward()); });
+      [this] { Edit([](field::FieldModel& f) { return f.DeleteForward(); }); });
   menu->addSeparator();
   add(tr("Select All"), "select-all", QKeySequence::SelectAll, !text().isEmpty(),
       &QLineEdit::selectAll);

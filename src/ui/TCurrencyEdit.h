@@ -6,33 +6,37 @@
 #include <functional>
 #include <stdexcept>
 
-#include "amount/Amount.h"
 #include "field/FieldModel.h"
+#include "form/CalculatorForm.h"
 
-// A numeric field holding one double and showing it, right-aligned, by its display format. Its
-// rules live in a field::FieldModel: every way the line edit's text could change (keys with any
-// modifier, input methods, paste, drop, cut, the context menu, accessibility, undo and redo) is
-// forwarded to the model, and the widget shows what the model holds. PropertiesChange fires once
-// for every change of the shown text, after the digits are regrouped.
+// One field of the calculator form, holding one double and showing it, right-aligned, by its
+// display format. Its rules live in the form: every way the line edit's text could change (keys
+// with any modifier, input methods, paste, drop, cut, the context menu, accessibility, undo and
+// redo) and every change of focus is forwarded to form.Edit for the field's figure, and the widget
+// shows what the form's model holds and the error box its reaction carries. PropertiesChange fires
+// once for every change of the shown text, after the digits are regrouped.
 class TCurrencyEdit : public QLineEdit {
   Q_OBJECT
 
  public:
-  TCurrencyEdit(const QString& displayFormat, const amount::NumberSymbols& symbols,
-                QWidget* parent = nullptr);
+  TCurrencyEdit(form::CalculatorForm& form, tax::Figure figure, QWidget* parent = nullptr);
   ~TCurrencyEdit() override;
 
+  tax::Figure Figure() const { return figure_; }
+  const field::FieldModel& Model() const { return form_.Field(figure_); }
   // The text as typed while it is edited and unconfirmed, else the stored amount; 0 for a field
   // without an amount.
-  double Value() const { return model_.Value(); }
+  double Value() const { return Model().Value(); }
   // Stores the amount unchanged and shows it; fires PropertiesChange if the text changes.
   void SetValue(double amount);
-  bool HasValue() const { return model_.HasValue(); }
-  bool IsEditing() const { return model_.IsEditing(); }
-  const field::FieldModel& Model() const { return model_; }
+  bool HasValue() const { return Model().HasValue(); }
+  bool IsEditing() const { return Model().IsEditing(); }
 
-  // Shows the field with new number symbols; a text being typed keeps the amount it means.
-  void ChangeSymbols(const amount::NumberSymbols& symbols);
+  // Shows the text and selection the form holds now, after the form changed the field itself:
+  // Refresh for a recalculated result fires PropertiesChange if the shown text changes; Show,
+  // for the same amounts in new number symbols, fires nothing.
+  void Refresh();
+  void Show();
 
   void Undo();
   void Redo();
@@ -54,19 +58,22 @@ class TCurrencyEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
-  void Apply(field::Outcome outcome);
-  void Show();
+  template <class Operation>
+  void Edit(Operation operation) {
+    Apply(form_.Edit(figure_, operation));
+  }
+  void Apply(const form::Reaction& reaction);
   void SyncSelection();
   void OnTextChanged(const QString& text);
   void EmitChanged();
-  void ConfirmAndReport();
+  void ReportLater();
   void ReportInvalidInput();
 
-  field::FieldModel model_;
+  form::CalculatorForm& form_;
+  const tax::Figure figure_;
   bool showing_ = false;        // the widget is being set to the model's text and selection
   bool reportPending_ = false;  // a refused confirmation waits to be reported
   std::function<QString()> toolTipSource_;

@@ -11,7 +11,7 @@
 #include "amount/Utf8.h"
 #include "explain/ExplainText.h"
 #include "field/EditHistory.h"
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 #include "form/CalculatorForm.h"
 #include "form/Messages.h"
 #include "form/Share.h"
@@ -49,8 +49,9 @@ class WebForm {
   static int FieldCount() { return static_cast<int>(form::kFieldCount); }
   static std::string Name(int i) { return form::FieldName(Figure(i)); }
   static std::string Label(int i) { return form::Label(Figure(i)); }
-  static std::string Caption(int i) { return field::Caption(Figure(i)); }
+  static std::string Caption(int i) { return form::Caption(Figure(i)); }
   static std::string ApplicationName() { return form::kApplicationName; }
+  std::string Title() const { return form::CalculatorTitle(form_.Schedule()); }
 
   std::string Text(int i) const { return Model(i).Text(); }
   bool IsReadOnly(int i) const { return Model(i).IsReadOnly(); }
@@ -65,7 +66,7 @@ class WebForm {
 
   // How a computed figure was worked out, in the page's characters: the window's tooltip.
   std::string Working(int i) const {
-    return explain::FigureWorking(tax::Explain(form_.Shown()), Figure(i), symbols_);
+    return explain::FigureWorking(form_.Explanation(), Figure(i), symbols_);
   }
   // The whole calculation as the window's "Copy calculation" gives it.
   std::string CalculationText(const std::string& version) const {
@@ -82,7 +83,7 @@ class WebForm {
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
     if (!shared.error.empty()) return shared.error;
-    for (std::size_t k = 0; k < form::kInputCount; ++k) {
+    for (std::size_t k = 0; k < tax::kInputCount; ++k) {
       std::string text = fmt::format("{}", shared.inputs[k]);
       if (const std::size_t point = text.find('.'); point != std::string::npos)
         text.replace(point, 1, symbols_.decimal);
@@ -105,12 +106,10 @@ class WebForm {
       return field::Outcome{};
     });
   }
-  void FocusIn(int i, bool selectAll) {
-    Edit(i, [&](FieldModel& f) {
-      f.FocusIn(selectAll);
-      return field::Outcome{};
-    });
-  }
+  void FocusIn(int i, bool selectAll) { form_.FocusIn(Figure(i), selectAll); }
+  // The element lost the focus: to another element, which confirms an edit under way, or to
+  // another window, which leaves it as it is.
+  PageReaction Leave(int i, bool confirm) { return ForPage(form_.FocusOut(Figure(i), confirm)); }
 
   PageReaction Type(int i, const std::string& characters) {
     return Edit(i, [&](FieldModel& f) { return f.Type(characters); });
@@ -169,9 +168,10 @@ class WebForm {
     return ForPage(form_.Edit(Figure(i), operation));
   }
   explain::Calculation Calculation(const std::string& version) const {
-    std::array<std::string, form::kFieldCount> shown;
+    std::array<std::string, tax::kFigureCount> shown;
     for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = Model(static_cast<int>(i)).Text();
-    return explain::WholeCalculation(shown, tax::Explain(form_.Shown()), symbols_, version);
+    return explain::WholeCalculation(shown, form_.Schedule(), form_.Explanation(), symbols_,
+                                     version);
   }
 
   amount::NumberSymbols symbols_;
@@ -211,7 +211,8 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("undo", &WebForm::Undo)
       .function("redo", &WebForm::Redo)
       .function("confirm", &WebForm::Confirm)
-      .function("leave", &WebForm::Confirm)
+      .function("leave", &WebForm::Leave)
+      .function("title", &WebForm::Title)
       .function("abandon", &WebForm::Abandon)
       .function("working", &WebForm::Working)
       .function("calculationText", &WebForm::CalculationText)

@@ -123,8 +123,8 @@ function startPage(Module) {
       show(i);
     });
     input.addEventListener("blur", () => {
-      if (reporting || !document.hasFocus()) return;  // another window: the edit stays
-      react(i, form.leave(i));
+      if (reporting) return;
+      react(i, form.leave(i, document.hasFocus()));  // another window: the edit stays
     });
     for (const type of ["select", "mouseup", "keyup"]) {
       input.addEventListener(type, () => { if (!composing) syncSelection(i); });

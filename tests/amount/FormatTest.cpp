@@ -76,7 +76,7 @@ TEST(FormatDigits, EighteenDigitsThenHalfAwayFromZero) {
 TEST(FormatFigures, AnnualTaxOfATotalOf2400003ShowsAsComputedNotAsExactDecimal) {
   tax::SalaryFigures f{};
   f.Gratuity = 2'400'003;
-  tax::Calculate(f);
+  tax::Calculate(f, tax::SalarySchedule());
   EXPECT_EQ(FormatAmount(f.AnnualTax, kMoney, kEnglish), "245,000.52");
   EXPECT_EQ(FormatAmount(f.AnnualIncome, kMoney, kEnglish), "2,155,002.48");
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Symbols.h"
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 #include "tax/SalaryFigures.h"
 
 namespace {
@@ -139,7 +139,7 @@ TEST(BatchFigures, AreTheCoresToTheBitAndTheWindowsTexts) {
   for (std::size_t i = 0; i < std::size(records); ++i) {
     SCOPED_TRACE(i);
     tax::SalaryFigures expected = records[i];
-    tax::Calculate(expected);
+    tax::Calculate(expected, tax::SalarySchedule());
     std::istringstream exactCells(exact[i + 1]);
     std::string cell;
     for (int skip = 0; skip < 7; ++skip) std::getline(exactCells, cell, ',');
@@ -151,7 +151,7 @@ TEST(BatchFigures, AreTheCoresToTheBitAndTheWindowsTexts) {
       double read = 0;
       std::from_chars(cell.data(), cell.data() + cell.size(), read);
       EXPECT_EQ(read, value) << std::hexfloat << value << " from " << cell;
-      const std::string text = amount::FormatAmount(value, field::DisplayFormat(figure), kEnglish);
+      const std::string text = amount::FormatAmount(value, form::DisplayFormat(figure), kEnglish);
       windowTexts += text.find(',') != std::string::npos ? "\"" + text + "\"," : text + ",";
     }
     EXPECT_NE(shown[i + 1].find(windowTexts), std::string::npos) << shown[i + 1];

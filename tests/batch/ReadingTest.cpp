@@ -7,7 +7,7 @@
 #include "amount/CellAmount.h"
 #include "batch/Columns.h"
 #include "batch/XlsxWriter.h"
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST(QuoteCell, ShowsTheStartOfACellWithItsOddBytesEscaped) {
 struct HeaderCase {
   std::string name;
   std::vector<std::string> header;
-  std::array<int, batch::kInputCount> columns;  // where the table has none, a refusal
+  std::array<int, tax::kInputCount> columns;  // where the table has none, a refusal
   std::string refusal;                          // a part of it
 };
 void PrintTo(const HeaderCase& c, std::ostream* os) {
@@ -156,7 +156,7 @@ TEST(HeaderTest, TheRefusalListsTheNamesLookedFor) {
 TEST(SpreadsheetFormat, IsTheWindowsFormatInASpreadsheetsSyntax) {
   EXPECT_EQ(batch::SpreadsheetFormat(",0.00;(,0.00)"), "#,##0.00;(#,##0.00)");
   EXPECT_EQ(batch::SpreadsheetFormat("#,##0;-#,##0;0"), "#,##0;-#,##0;0");
-  EXPECT_EQ(batch::SpreadsheetFormat(field::kMoneyFormat), "#,##0.00;(#,##0.00)");
+  EXPECT_EQ(batch::SpreadsheetFormat(form::kMoneyFormat), "#,##0.00;(#,##0.00)");
   EXPECT_EQ(batch::SpreadsheetFormat("0.00"), "0.00");  // no grouping, nothing to change
 }
 

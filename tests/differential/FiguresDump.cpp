@@ -35,7 +35,7 @@ void Figures(const tax::SalaryFigures& inputs) {
   std::string line = "figures";
   for (const double* in = &f.MonthlySalary; in <= &f.Gratuity; ++in) line += ' ' + Hex(*in);
   try {
-    tax::Calculate(f);
+    tax::Calculate(f, tax::SalarySchedule());
     line += " ->";
     for (const double* out = &f.TotalTaxable; out <= &f.NetMonthlySalary; ++out)
       line += ' ' + Hex(*out);

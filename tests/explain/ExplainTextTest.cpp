@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Symbols.h"
-#include "field/FieldFormats.h"
+#include "form/FieldFormats.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ using tax::Figure;
 std::optional<tax::Explanation> ExplainTotal(double total) {
   tax::SalaryFigures f{};
   f.Gratuity = total;
-  tax::Calculate(f);
-  return tax::Explain(f);
+  tax::Calculate(f, tax::SalarySchedule());
+  return tax::Explain(f, tax::SalarySchedule());
 }
 
 TEST(FigureWorking, TheAnnualTaxOnATotalOf2212000) {
@@ -103,13 +103,13 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
   std::array<std::string, 12> shown;
   tax::SalaryFigures f{};
   f.Gratuity = 2'212'000;
-  tax::Calculate(f);
+  tax::Calculate(f, tax::SalarySchedule());
   for (int i = 0; i < 12; ++i) {
     const auto figure = static_cast<Figure>(i);
     shown[static_cast<std::size_t>(i)] =
-        amount::FormatAmount(tax::AmountOf(f, figure), field::DisplayFormat(figure), kEnglish);
+        amount::FormatAmount(tax::AmountOf(f, figure), form::DisplayFormat(figure), kEnglish);
   }
-  const explain::Calculation c = explain::WholeCalculation(shown, tax::Explain(f), kEnglish);
+  const explain::Calculation c = explain::WholeCalculation(shown, tax::SalarySchedule(), tax::Explain(f, tax::SalarySchedule()), kEnglish);
   EXPECT_EQ(c.text.substr(0, c.text.find("\nWorking\n")),
             "Pakistan Salary/Income Tax Calculator 2013-14\n"
             "Monthly Salary: 0\nEid/Christmas Bonus: 0\nPerformance Bonus: 0\n"
@@ -128,7 +128,7 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
 
   // the page's copy ends with its version
   const explain::Calculation versioned =
-      explain::WholeCalculation(shown, tax::Explain(f), kEnglish, "1.0.0+ab<c");
+      explain::WholeCalculation(shown, tax::SalarySchedule(), tax::Explain(f, tax::SalarySchedule()), kEnglish, "1.0.0+ab<c");
   EXPECT_TRUE(versioned.text.ends_with("= 166,658.33\n\nVersion 1.0.0+ab<c\n")) << versioned.text;
   EXPECT_TRUE(versioned.html.ends_with(
       "<tr><td colspan=\"2\">Version 1.0.0+ab&lt;c</td></tr>\n</table>\n"));

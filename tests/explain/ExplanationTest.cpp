@@ -12,7 +12,7 @@ namespace {
 tax::SalaryFigures Calculated(double total) {
   tax::SalaryFigures f{};
   f.Gratuity = total;
-  tax::Calculate(f);
+  tax::Calculate(f, tax::SalarySchedule());
   return f;
 }
 
@@ -36,7 +36,7 @@ class ExplainTest : public testing::TestWithParam<ExplainCase> {};
 TEST_P(ExplainTest, GivesTheBandRatesAndWhatMoreIncomeDoes) {
   const ExplainCase& c = GetParam();
   const tax::SalaryFigures figures = Calculated(c.total);
-  const std::optional<tax::Explanation> e = tax::Explain(figures);
+  const std::optional<tax::Explanation> e = tax::Explain(figures, tax::SalarySchedule());
   ASSERT_TRUE(e.has_value());
   EXPECT_EQ(e->band ? e->band->number : 0, c.band);
   EXPECT_EQ(e->excess, c.excess);
@@ -79,12 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExplainStale, OutputsThatDoNotFollowFromTheInputsAreNotExplained) {
   tax::SalaryFigures stale = Calculated(1'000'000);
   stale.Gratuity = 2'000'000;  // changed, and the calculation failed to follow
-  EXPECT_FALSE(tax::Explain(stale).has_value());
+  EXPECT_FALSE(tax::Explain(stale, tax::SalarySchedule()).has_value());
 
   tax::SalaryFigures overflowing = Calculated(1'000'000);
   overflowing.Eid = std::numeric_limits<double>::max();
   overflowing.Performance = std::numeric_limits<double>::max();
-  EXPECT_FALSE(tax::Explain(overflowing).has_value());
+  EXPECT_FALSE(tax::Explain(overflowing, tax::SalarySchedule()).has_value());
 }
 
 TEST(RoundToRupee, DropsUnderFiftyPaisaAndCountsFiftyOrMoreAsOne) {

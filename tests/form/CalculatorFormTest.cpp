@@ -25,13 +25,23 @@ std::string Shown(const CalculatorForm& form, Figure figure) {
   return form.Field(figure).Text();
 }
 
+// The form with the focus in one field, as the user has it while typing there.
+struct FocusedForm : CalculatorForm {
+  explicit FocusedForm(Figure focused, const amount::NumberSymbols& symbols = kEnglish)
+      : CalculatorForm(symbols) {
+    FocusIn(focused, true);
+  }
+};
+
 TEST(CalculatorForm, OpensWithEveryFieldAtZeroAndOnlyTheInputsWritable) {
   const CalculatorForm form(kEnglish);
-  for (std::size_t i = 0; i < form::kFieldCount; ++i) {
-    const auto figure = static_cast<Figure>(i);
-    EXPECT_EQ(Shown(form, figure), figure <= Figure::TotalTaxable ? "0" : "0.00") << i;
-    EXPECT_EQ(form.Field(figure).IsReadOnly(), !form::IsInput(figure)) << i;
+  for (const Figure figure : tax::kFigures) {
+    EXPECT_EQ(Shown(form, figure), figure <= Figure::TotalTaxable ? "0" : "0.00") << form::FieldName(figure);
+    EXPECT_EQ(form.Field(figure).IsReadOnly(), !form::IsInput(figure)) << form::FieldName(figure);
   }
+  EXPECT_EQ(tax::kInputCount, 7u);
+  EXPECT_EQ(tax::kOutputs.front(), Figure::TotalTaxable);
+  EXPECT_EQ(form::CalculatorTitle(form.Schedule()), "Pakistan Salary/Income Tax Calculator 2013-14");
   EXPECT_STREQ(form::FieldName(Figure::MonthlySalary), "eMonthlySalary");
   EXPECT_STREQ(form::FieldName(Figure::NetMonthlySalary), "eNetMonthlySalary");
   EXPECT_EQ(form::Label(Figure::Eid), "Eid/Christmas Bonus:");
@@ -40,7 +50,7 @@ TEST(CalculatorForm, OpensWithEveryFieldAtZeroAndOnlyTheInputsWritable) {
 
 // Every keystroke in an input recalculates, from the text as typed, before it is confirmed.
 TEST(CalculatorForm, TypingRecalculatesTheResultsAtEveryKeystroke) {
-  CalculatorForm form(kEnglish);
+  FocusedForm form(Figure::MonthlySalary);
   form.Edit(Figure::MonthlySalary, [](FieldModel& f) { return f.Replace(0, 1, ""); });
   for (const char* digit : {"1", "0", "0", "0", "0", "0"}) {
     const form::Reaction reaction = form.Edit(Figure::MonthlySalary, Type(digit));
@@ -72,19 +82,30 @@ TEST(CalculatorForm, ReadOnlyResultsRefuseEveryEdit) {
 }
 
 TEST(CalculatorForm, AnOverflowBecomesAnErrorBoxAndLeavesTheOtherResultsAsTheyWere) {
-  CalculatorForm form(kEnglish);
+  FocusedForm form(Figure::MonthlySalary);
   form.Edit(Figure::Gratuity, [](FieldModel& f) { return f.Replace(0, 1, "1000"); });
-  ASSERT_EQ(Shown(form, Figure::TotalTaxable), "1,000");
+  form.Edit(Figure::MonthlySalary, Type("1"));
+  ASSERT_EQ(Shown(form, Figure::TotalTaxable), "1,012");
   const form::Reaction reaction =
       form.Edit(Figure::MonthlySalary, [](FieldModel& f) { return f.Replace(0, 1, "1e308"); });
   EXPECT_TRUE(reaction.outcome.changed);
   EXPECT_EQ(reaction.error, "Floating point overflow.");
-  EXPECT_EQ(Shown(form, Figure::TotalTaxable), "1,000");  // stale, not half-written
+  EXPECT_EQ(Shown(form, Figure::TotalTaxable), "1,012");  // stale, not half-written
   EXPECT_EQ(Shown(form, Figure::MonthlySalary), "1e308");
+  EXPECT_FALSE(form.Explanation().has_value());
+
+  // Keys that change nothing recalculate nothing, so the box does not come back for each of them
+  for (const auto& nothing : {Type("x"), Type("-")}) {
+    const form::Reaction refused = form.Edit(Figure::MonthlySalary, nothing);
+    EXPECT_TRUE(refused.outcome.beep);
+    EXPECT_EQ(refused.error, "");
+  }
+  EXPECT_EQ(form.Edit(Figure::MonthlySalary, [](FieldModel& f) { return f.Undo(); }).error, "");
+  EXPECT_TRUE(form.Explanation().has_value());
 }
 
 TEST(CalculatorForm, ARefusedConfirmationBecomesTheInvalidInputBox) {
-  CalculatorForm form(kEnglish);
+  FocusedForm form(Figure::Eid);
   form.Edit(Figure::Eid, [](FieldModel& f) { return f.Replace(0, 1, "-"); });
   const form::Reaction reaction = form.Edit(Figure::Eid, Confirm());
   EXPECT_TRUE(reaction.outcome.invalid);
@@ -97,10 +118,38 @@ TEST(CalculatorForm, ARefusedConfirmationBecomesTheInvalidInputBox) {
   EXPECT_EQ(Shown(form, Figure::Eid), "0");
 }
 
+// Only the field with the focus holds an edit under way: an edit that reaches any other field (an
+// assistive tool, a script, a link filling the form) is confirmed as it is made.
+TEST(CalculatorForm, AnEditOfAFieldWithoutTheFocusIsConfirmedAtOnce) {
+  FocusedForm form(Figure::MonthlySalary);
+  form.Edit(Figure::MonthlySalary, Type("5"));
+  const form::Reaction valid =
+      form.Edit(Figure::Eid, [](FieldModel& f) { return f.Replace(0, 1, "1234.5"); });
+  EXPECT_EQ(valid.error, "");
+  EXPECT_FALSE(form.Field(Figure::Eid).IsEditing());
+  EXPECT_EQ(Shown(form, Figure::Eid), "1,235");  // stored and shown by the format
+  EXPECT_EQ(form.Shown().TotalTaxable, 60 + 1234.5);
+  EXPECT_TRUE(form.Field(Figure::MonthlySalary).IsEditing()) << "the focused edit goes on";
+
+  const form::Reaction invalid =
+      form.Edit(Figure::Leave, [](FieldModel& f) { return f.Replace(0, 1, "bad"); });
+  EXPECT_TRUE(invalid.outcome.invalid);
+  EXPECT_EQ(invalid.error, "Invalid input value. Use escape key to abandon changes.");
+  EXPECT_EQ(form.Field(Figure::Leave).SelectionEnd(), 3u);
+
+  // Leaving a field confirms its edit; switching windows does not, and no field keeps the focus
+  form.Edit(Figure::MonthlySalary, [](FieldModel& f) { return f.Replace(0, 1, "-"); });
+  EXPECT_EQ(form.FocusOut(Figure::MonthlySalary, false).error, "");
+  EXPECT_TRUE(form.Field(Figure::MonthlySalary).IsEditing());
+  EXPECT_FALSE(form.Focused().has_value());
+  form.FocusIn(Figure::MonthlySalary, true);
+  EXPECT_EQ(form.FocusOut(Figure::MonthlySalary, true).error,
+            "Invalid input value. Use escape key to abandon changes.");
+}
+
 TEST(CalculatorForm, ChangingSymbolsReexpressesEveryField) {
   CalculatorForm form(kEnglish);
   form.Edit(Figure::Gratuity, [](FieldModel& f) { return f.Replace(0, 1, "1400001"); });
-  form.Edit(Figure::Gratuity, Confirm());
   form.ChangeSymbols(kGerman);
   EXPECT_EQ(Shown(form, Figure::Gratuity), "1.400.001");
   EXPECT_EQ(Shown(form, Figure::AnnualTax), "82.500,13");

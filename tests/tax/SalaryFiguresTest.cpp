@@ -27,7 +27,7 @@ class SalaryFiguresTest : public testing::TestWithParam<FiguresCase> {};
 TEST_P(SalaryFiguresTest, ComputesEveryOutputToTheBit) {
   const FiguresCase& c = GetParam();
   SalaryFigures f = c.inputs;
-  tax::Calculate(f);
+  tax::Calculate(f, tax::SalarySchedule());
   EXPECT_EQ(f.TotalTaxable, c.totalTaxable);
   EXPECT_EQ(f.MonthlyTax, c.monthlyTax) << std::hexfloat << f.MonthlyTax;
   EXPECT_EQ(f.AnnualTax, c.annualTax) << std::hexfloat << f.AnnualTax;
@@ -87,7 +87,7 @@ std::string Op(const char* verb, Figure f) {
 
 TEST(CalculateOrder, ReadsInputsInTableOrderAndReadsOutputsBackAfterWritingThem) {
   RecordingSet set(Inputs(50'000, 50'000));
-  tax::Calculate(set);
+  tax::Calculate(set, tax::SalarySchedule());
   using enum Figure;
   const std::vector<std::string> expected{
       Op("read", MonthlySalary), Op("read", Eid),           Op("read", Performance),
@@ -111,7 +111,7 @@ TEST(CalculateOrder, LaterStepsUseTheAmountsReadBack) {
       (&f.MonthlySalary)[static_cast<int>(x)] = x == Figure::TotalTaxable ? 2 * v : v;
     }
   } set;
-  tax::Calculate(set);
+  tax::Calculate(set, tax::SalarySchedule());
   // taxed as 2,000,000 (band 5: 140,000 + 17.5 % of 200,000), not as the 1,000,000 computed
   EXPECT_EQ(set.f.TotalTaxable, 2'000'000);
   EXPECT_NEAR(set.f.AnnualTax, 175'000, 1e-6);
@@ -136,7 +136,7 @@ TEST_P(OverflowTest, ThrowsFloatingPointOverflowAndWritesNothingFurther) {
   SalaryFigures f = c.inputs;
   f.TotalTaxable = f.AnnualTax = f.MonthlyTax = f.AnnualIncome = f.NetMonthlySalary = kUnwritten;
   try {
-    tax::Calculate(f);
+    tax::Calculate(f, tax::SalarySchedule());
     FAIL() << "no exception";
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "Floating point overflow");
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CalculateRange, ASumThatOnlyPassesTheDoubleRangeInExtendedStillCompletes) {
   SalaryFigures f = Inputs(0, kMax, kMax, -kMax, -kMax / 2);
-  tax::Calculate(f);
+  tax::Calculate(f, tax::SalarySchedule());
   EXPECT_EQ(f.TotalTaxable, kMax / 2);
 }
 

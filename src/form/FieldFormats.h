@@ -2,7 +2,7 @@
 
 #include "tax/SalaryFigures.h"
 
-namespace field {
+namespace form {
 
 // Whole currency units for the inputs and the total; the tax and net figures with two decimals
 // and negatives in parentheses.
@@ -11,7 +11,7 @@ inline constexpr const char* kMoneyFormat = ",0.00;(,0.00)";
 
 // The caption of the field that shows a figure, without the window's colon.
 constexpr const char* Caption(tax::Figure figure) {
-  constexpr const char* kCaptions[] = {"Monthly Salary",
+  constexpr const char* kCaptions[tax::kFigureCount] = {"Monthly Salary",
                                        "Eid/Christmas Bonus",
                                        "Performance Bonus",
                                        "Leave Encashment",
@@ -23,7 +23,7 @@ constexpr const char* Caption(tax::Figure figure) {
                                        "Monthly Tax Liability",
                                        "Net Annual Income",
                                        "Net Monthly Salary"};
-  return kCaptions[static_cast<int>(figure)];
+  return kCaptions[static_cast<std::size_t>(figure)];
 }
 
 // The display format of the field that shows a figure.
@@ -31,4 +31,4 @@ constexpr const char* DisplayFormat(tax::Figure figure) {
   return figure <= tax::Figure::TotalTaxable ? kIntegerFormat : kMoneyFormat;
 }
 
-}  // namespace field
+}  // namespace form
