@@ -200,6 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {Type("1234"), Caret(4), kBackspace, kBackspace},
                      {"234", 0, 234, true, 2, 0, 0},
                      &kNarrowSpace},
+        // "1| 234" in fr_FR: Delete steps over the three-byte narrow space, never into it
+        SequenceCase{"DeleteBeforeAMultiByteGroupingCharacter",
+                     {Type("1234"), Caret(1), kDelete},
+                     {"1\u202f234", 4, 1234, true, 1, 0, 0},
+                     &kNarrowSpace},
+        SequenceCase{"RepeatedDeleteBeforeAMultiByteGroupingCharacter",
+                     {Type("1234"), Caret(1), kDelete, kDelete},
+                     {"134", 1, 134, true, 2, 0, 0},
+                     &kNarrowSpace},
+        SequenceCase{"BackspaceBeforeAMultiByteGroupingCharacter",
+                     {Type("1234"), Caret(1), kBackspace},
+                     {"234", 0, 234, true, 2, 0, 0},
+                     &kNarrowSpace},
         SequenceCase{"DeletingEverythingReadsZero",
                      {Type("12"), Select(0, 2), kDelete},
                      {"", 0, 0, true, 2, 0, 0}}),
@@ -244,6 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"EscapeAfterAConfirmReturnsToTheConfirmed",
                      {Type("5"), kConfirm, kFocus, Type("6"), kEscape},
                      {"5", 1, 5, false, 3, 0, 0}},
+        // Enter, more typing, Escape, all without leaving the field
+        SequenceCase{"EscapeAfterEnterWithoutLeavingReturnsToTheConfirmed",
+                     {Type("5"), kConfirm, Type("6"), kEscape},
+                     {"5", 1, 5, false, 3, 0, 0}},
+        // back from another window in the middle of an edit: the next key adds to it
+        SequenceCase{"FocusBackMidEditKeepsTheCaret",
+                     {Type("12"), kFocus, Type("3")},
+                     {"123", 3, 123, true, 2, 0, 0}},
         SequenceCase{"ProgramWriteEndsTheEdit",
                      {Type("5"), SetValue(1000.4)},
                      {"1,000", 5, 1000.4, false, 2, 0, 0}},
@@ -268,7 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"8", 1, 8, true, 3, 0, 0}},
         SequenceCase{"NothingToUndo", {kUndo, kRedo}, {"0", 1, 0, false, 0, 0, 0}},
         SequenceCase{
-            "ConfirmForgetsTheHistory", {Type("7"), kConfirm, kUndo}, {"7", 1, 7, false, 1, 0, 0}}),
+            "ConfirmForgetsTheHistory", {Type("7"), kConfirm, kUndo}, {"7", 1, 7, false, 1, 0, 0}},
+        SequenceCase{"EscapeForgetsTheHistory",
+                     {Type("123"), Select(0, 3), Type("123456"), kEscape, kUndo, kUndo},
+                     {"0", 1, 0, false, 3, 0, 0}},
+        // the history's texts are written with the old characters
+        SequenceCase{"ALocaleChangeForgetsTheHistory",
+                     {Type("1234"), Type("5"), Symbols(kGerman), kUndo},
+                     {"12.345", 6, 12345, true, 2, 0, 0}}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
