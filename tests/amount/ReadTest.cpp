@@ -11,6 +11,9 @@
 
 namespace {
 
+// A decimal character of two bytes beside a grouping character of three.
+const amount::NumberSymbols kArabicDecimal{"\u202f", "\u066b", 2};
+
 struct ReadCase {
   std::string name;
   std::string text;
@@ -59,12 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"InfinityIsNoNumber", "inf", kEnglish, false, 0},
                     ReadCase{"HexIsNoNumber", "0x10", kEnglish, false, 0},
                     ReadCase{"MalformedUtf8", "1\xff", kEnglish, false, 0},
+                    // Dropping the narrow space between the two halves of a broken U+066B
+                    // would join them into the decimal character: "1٫5" would read 1.5.
                     ReadCase{"MalformedBytesJoinedByDroppingGrouping",
-                             "1\xe2"
-                             "\xe2\x80\xaf"
-                             "\x80\xaf"
-                             "234",
-                             kNarrowSpace, false, 0},
+                             "1\xd9"
+                             "\u202f"
+                             "\xab"
+                             "5",
+                             kArabicDecimal, false, 0},
                     ReadCase{"GermanDecimal", "1.234,5", kGerman, true, 1234.5},
                     ReadCase{"PointIsNotTheGermanDecimal", "1234.5", kGerman, true, 12345},
                     ReadCase{"EnglishCommaIsGrouping", "1234,5", kEnglish, true, 12345},
@@ -140,7 +145,7 @@ TEST(ReadShortAmounts, AgreeWithReadingTheTextAtExtendedPrecision) {
     return state >> 11;
   };
   for (int i = 0; i < 200'000; ++i) {
-    const int digits = 1 + static_cast<int>(next() % 15);
+    const int digits = 1 + static_cast<int>(next() % 17);  // both sides of the short path's limit
     const int decimals = static_cast<int>(next() % static_cast<std::uint64_t>(digits + 1));
     std::string text = next() % 4 == 0 ? "-" : "";
     for (int d = 0; d < digits; ++d) {

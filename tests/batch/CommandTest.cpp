@@ -239,6 +239,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "3,\"1,234.5\",\"14,814\",0.00,0.00,\"14,814.00\",\"1,234.50\",\n",
                  "standard input:3: MonthlySalary: \"1.234,56\" is not an amount: the grouping "
                  "character \",\" stands where no group of three digits ends"},
+        FileCase{"ExactFiguresReadBackAsTheSameDoubles", "Id,MonthlySalary,Eid\n1,200000.25,0.1\n",
+                 "--exact", "", 0,
+                 "1,200000.25,0.1,2400003.1,245000.5425,20416.711875,2155002.5575,"
+                 "179583.54645833335,\n",
+                 ""},
         FileCase{"LatinOneLocaleWritesLatinOne",
                  "MonthlySalary\n\"1\xA0"
                  "234,5\"\n",

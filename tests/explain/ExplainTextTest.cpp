@@ -100,16 +100,17 @@ TEST(FigureWorking, StaleFiguresSaySo) {
 }
 
 TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
-  std::array<std::string, 12> shown;
+  const tax::Schedule& schedule = tax::SalarySchedule();
+  std::array<std::string, tax::kFigureCount> shown;
   tax::SalaryFigures f{};
   f.Gratuity = 2'212'000;
-  tax::Calculate(f, tax::SalarySchedule());
-  for (int i = 0; i < 12; ++i) {
-    const auto figure = static_cast<Figure>(i);
-    shown[static_cast<std::size_t>(i)] =
+  tax::Calculate(f, schedule);
+  for (const Figure figure : tax::kFigures) {
+    shown[static_cast<std::size_t>(figure)] =
         amount::FormatAmount(tax::AmountOf(f, figure), form::DisplayFormat(figure), kEnglish);
   }
-  const explain::Calculation c = explain::WholeCalculation(shown, tax::SalarySchedule(), tax::Explain(f, tax::SalarySchedule()), kEnglish);
+  const explain::Calculation c =
+      explain::WholeCalculation(shown, schedule, tax::Explain(f, schedule), kEnglish);
   EXPECT_EQ(c.text.substr(0, c.text.find("\nWorking\n")),
             "Pakistan Salary/Income Tax Calculator 2013-14\n"
             "Monthly Salary: 0\nEid/Christmas Bonus: 0\nPerformance Bonus: 0\n"
@@ -126,12 +127,26 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
   EXPECT_EQ(c.html.rfind("</table>\n"), c.html.size() - 9);
   EXPECT_EQ(c.text.find("Version"), std::string::npos);  // the window gives none
 
-  // the page's copy ends with its version
+  // the page's copy ends with its version, escaped in the table
   const explain::Calculation versioned =
-      explain::WholeCalculation(shown, tax::SalarySchedule(), tax::Explain(f, tax::SalarySchedule()), kEnglish, "1.0.0+ab<c");
-  EXPECT_TRUE(versioned.text.ends_with("= 166,658.33\n\nVersion 1.0.0+ab<c\n")) << versioned.text;
+      explain::WholeCalculation(shown, schedule, tax::Explain(f, schedule), kEnglish, "1.0+a&b<\"c>");
+  EXPECT_TRUE(versioned.text.ends_with("= 166,658.33\n\nVersion 1.0+a&b<\"c>\n")) << versioned.text;
   EXPECT_TRUE(versioned.html.ends_with(
-      "<tr><td colspan=\"2\">Version 1.0.0+ab&lt;c</td></tr>\n</table>\n"));
+      "<tr><td colspan=\"2\">Version 1.0+a&amp;b&lt;&quot;c&gt;</td></tr>\n</table>\n"))
+      << versioned.html;
+}
+
+// After an overflow the figures shown are stale: the working says so once, not for each figure.
+TEST(WholeCalculation, StaleFiguresAreSaidToBeStaleOnce) {
+  std::array<std::string, tax::kFigureCount> shown;
+  shown.fill("0");
+  const explain::Calculation c =
+      explain::WholeCalculation(shown, tax::SalarySchedule(), std::nullopt, kEnglish);
+  const std::string stale = "These figures are from before the last change";
+  EXPECT_EQ(c.text.substr(c.text.find("\nWorking\n")),
+            "\nWorking\nThese figures are from before the last change: its total was too large "
+            "to compute.\n");
+  EXPECT_EQ(c.html.find(stale), c.html.rfind(stale));
 }
 
 }  // namespace
