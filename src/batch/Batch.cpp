@@ -26,7 +26,8 @@ const amount::NumberSymbols kMachineSymbols{"", ".", 2};
 
 // The window's rounding with machine characters: no grouping, "." and a plain "-".
 const char* MachineFormat(tax::Figure figure) {
-  return form::DisplayFormat(figure) == form::kIntegerFormat ? "0;-0;0" : "0.00;-0.00";
+  return std::string_view(form::DisplayFormat(figure)) == form::kIntegerFormat ? "0;-0;0"
+                                                                               : "0.00;-0.00";
 }
 
 void AppendShortest(std::string& line, double value) {

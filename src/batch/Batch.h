@@ -5,6 +5,13 @@
 // so memory does not grow with the number of records. What cannot be read is refused, never
 // taken as 0: a header without an input column stops the input before anything of it is
 // written, and a record that cannot be read keeps its place with the reason in its Error cell.
+//   Payroll payroll(Options{}, out, errors);
+//   payroll.RunText("Id,MonthlySalary\n7,150000\n8,abc\n", "pay.csv") == Outcome::kRead
+//   // out:    "Id,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
+//   //         "Error\n"
+//   //         "7,150000,1800000,140000.00,11666.67,1660000.00,138333.33,\n"
+//   //         "8,abc,,,,,,\"MonthlySalary: \"\"abc\"\" is not an amount: it holds other ...\"\n"
+//   // errors: "pay.csv:3: MonthlySalary: \"abc\" is not an amount: ...\n"; Failures() == 1
 
 #include <cstddef>
 #include <cstdio>

@@ -7,6 +7,14 @@
 
 namespace field {
 
+// Undo for a field whose text may be megabytes long: each step keeps only the bytes it replaced.
+//   Edit deleted = Difference("12,345", "12,45", 3);   // {at 3, removed "3", inserted ""}
+//   EditHistory history;
+//   history.Record(deleted);
+//   std::string text = "12,45";
+//   history.Undo(text);   // text == "12,345"
+//   history.Redo(text);   // text == "12,45"
+
 // One change of a field's text, kept as the bytes it replaced rather than a copy of the text, so
 // that an edit of one digit costs what it changed, not what the field holds.
 struct Edit {

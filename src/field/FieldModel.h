@@ -5,6 +5,13 @@
 // redo, confirming, abandoning, and a change of number symbols. A front-end forwards every event
 // that could change the text to one operation here, shows Text() and the selection afterwards,
 // and acts on the Outcome. Text is UTF-8; every position is a byte offset into it.
+//   FieldModel field("#,##0;-#,##0;0", {",", ".", 2});  // Text() == "0"
+//   field.FocusIn(true);     // the "0" selected, so that typing replaces it
+//   field.Type("1234");      // .changed; Text() == "1,234", the caret after the 4
+//   field.Type("x");         // .beep; nothing changes
+//   field.Undo();            // Text() == "0": the one typing was one step
+//   field.Redo();            // Text() == "1,234"
+//   field.Confirm();         // Value() == 1234, stored; IsEditing() == false
 
 #include <algorithm>
 #include <cstddef>

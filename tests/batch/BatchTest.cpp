@@ -113,6 +113,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // For a table of records, --exact gives Calculate's doubles to the bit and --locale the window's
 // texts.
+TEST(Payroll, HeaderExample) {
+  const Output out = RunPayroll("Id,MonthlySalary\n7,150000\n8,abc\n");
+  EXPECT_EQ(out.outcome, batch::Outcome::kRead);
+  EXPECT_EQ(out.csv,
+            "Id,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
+            "Error\n"
+            "7,150000,1800000,140000.00,11666.67,1660000.00,138333.33,\n"
+            "8,abc,,,,,,\"MonthlySalary: \"\"abc\"\" is not an amount: it holds other characters "
+            "than an amount's\"\n");
+  EXPECT_EQ(out.errors,
+            "pay.csv:3: MonthlySalary: \"abc\" is not an amount: it holds other characters than an "
+            "amount's\n");
+  EXPECT_EQ(out.failures, 1u);
+}
+
 TEST(BatchFigures, AreTheCoresToTheBitAndTheWindowsTexts) {
   const tax::SalaryFigures records[] = {
       {150000, 100000, 200000, 30000, 20000, 10000, 0, 0, 0, 0, 0, 0},

@@ -40,6 +40,20 @@ TEST(EditHistoryStacks, UndoAndRedoRestoreTheTexts) {
   EXPECT_FALSE(history.CanRedo());
 }
 
+TEST(EditHistory, HeaderExample) {
+  const Edit deleted = Difference("12,345", "12,45", 3);
+  EXPECT_EQ(deleted.at, 3u);
+  EXPECT_EQ(deleted.removed, "3");
+  EXPECT_EQ(deleted.inserted, "");
+  EditHistory history;
+  history.Record(deleted);
+  std::string text = "12,45";
+  history.Undo(text);
+  EXPECT_EQ(text, "12,345");
+  history.Redo(text);
+  EXPECT_EQ(text, "12,45");
+}
+
 TEST(EditHistoryStacks, ForgetsTheOldestEditsBeyondTheBudgetButKeepsTheNewest) {
   EditHistory history(1000);
   for (int i = 0; i < 100; ++i) history.Record(Difference("", std::string(100, 'x'), 0));

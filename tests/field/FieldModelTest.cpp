@@ -332,6 +332,25 @@ TEST(FieldModelReadOnly, RefusesEveryEditAndStillShowsWrites) {
   EXPECT_FALSE(model.CanUndo());
 }
 
+TEST(FieldModel, HeaderExample) {
+  FieldModel field("#,##0;-#,##0;0", {",", ".", 2});
+  EXPECT_EQ(field.Text(), "0");
+  field.FocusIn(true);
+  EXPECT_EQ(field.SelectionEnd() - field.SelectionStart(), 1u);
+  EXPECT_EQ(field.Type("1234"), Outcome{.changed = true});
+  EXPECT_EQ(field.Text(), "1,234");
+  EXPECT_EQ(field.Caret(), 5u);
+  EXPECT_EQ(field.Type("x"), Outcome{.beep = true});
+  EXPECT_EQ(field.Text(), "1,234");
+  field.Undo();
+  EXPECT_EQ(field.Text(), "0");
+  field.Redo();
+  EXPECT_EQ(field.Text(), "1,234");
+  field.Confirm();
+  EXPECT_EQ(field.Value(), 1234);
+  EXPECT_FALSE(field.IsEditing());
+}
+
 TEST(FieldModelFocus, ArrivingByMouseKeepsTheCaretWhereItIs) {
   FieldModel model(kInteger, kEnglish);
   model.SetValue(1234);
