@@ -178,18 +178,19 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
     field->setFixedSize(kRows[i].width, kFieldHeight);
     fields_[i] = field;
   }
-  eMonthlySalary = fields_[0];
-  eEid = fields_[1];
-  ePerformance = fields_[2];
-  eLeave = fields_[3];
-  eOverTime = fields_[4];
-  eOther = fields_[5];
-  eGratuity = fields_[6];
-  eTotalTaxable = fields_[7];
-  eAnnualTax = fields_[8];
-  eMonthlyTax = fields_[9];
-  eAnnualIncome = fields_[10];
-  eNetMonthlySalary = fields_[11];
+  auto of = [this](tax::Figure figure) { return fields_[static_cast<std::size_t>(figure)]; };
+  eMonthlySalary = of(tax::Figure::MonthlySalary);
+  eEid = of(tax::Figure::Eid);
+  ePerformance = of(tax::Figure::Performance);
+  eLeave = of(tax::Figure::Leave);
+  eOverTime = of(tax::Figure::OverTime);
+  eOther = of(tax::Figure::Other);
+  eGratuity = of(tax::Figure::Gratuity);
+  eTotalTaxable = of(tax::Figure::TotalTaxable);
+  eAnnualTax = of(tax::Figure::AnnualTax);
+  eMonthlyTax = of(tax::Figure::MonthlyTax);
+  eAnnualIncome = of(tax::Figure::AnnualIncome);
+  eNetMonthlySalary = of(tax::Figure::NetMonthlySalary);
 
   for (TCurrencyEdit* field : fields_) {
     const tax::Figure figure = field->Figure();

@@ -46,12 +46,19 @@ class WebForm {
       : symbols_(Symbols(std::move(grouping), std::move(decimal), currencyDecimals)),
         form_(symbols_) {}
 
-  static int FieldCount() { return static_cast<int>(form::kFieldCount); }
+  static int FieldCount() { return static_cast<int>(tax::kFigureCount); }
+  static int InputCount() { return static_cast<int>(tax::kInputCount); }
+  // The index of the field an element is named after; -1 for no field.
+  static int FieldIndex(const std::string& name) {
+    for (const tax::Figure figure : tax::kFigures)
+      if (name == form::FieldName(figure)) return static_cast<int>(figure);
+    return -1;
+  }
   static std::string Name(int i) { return form::FieldName(Figure(i)); }
   static std::string Label(int i) { return form::Label(Figure(i)); }
   static std::string Caption(int i) { return form::Caption(Figure(i)); }
   static std::string ApplicationName() { return form::kApplicationName; }
-  std::string Title() const { return form::CalculatorTitle(form_.Schedule()); }
+  std::string TaxYear() const { return form_.Schedule().taxYear; }
 
   std::string Text(int i) const { return Model(i).Text(); }
   bool IsReadOnly(int i) const { return Model(i).IsReadOnly(); }
@@ -190,6 +197,8 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
   class_<WebForm>("WebForm")
       .constructor<std::string, std::string, int>()
       .class_function("fieldCount", &WebForm::FieldCount)
+      .class_function("inputCount", &WebForm::InputCount)
+      .class_function("fieldIndex", &WebForm::FieldIndex)
       .class_function("fieldName", &WebForm::Name)
       .class_function("fieldLabel", &WebForm::Label)
       .class_function("fieldCaption", &WebForm::Caption)
@@ -212,7 +221,7 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("redo", &WebForm::Redo)
       .function("confirm", &WebForm::Confirm)
       .function("leave", &WebForm::Leave)
-      .function("title", &WebForm::Title)
+      .function("taxYear", &WebForm::TaxYear)
       .function("abandon", &WebForm::Abandon)
       .function("working", &WebForm::Working)
       .function("calculationText", &WebForm::CalculationText)

@@ -34,6 +34,7 @@ function startPage(Module) {
   const { WebForm } = Module;
   const symbols = browserSymbols(navigator.language);
   const form = new WebForm(symbols.grouping, symbols.decimal, symbols.currencyDecimals);
+  document.getElementById("taxYear").textContent = form.taxYear();
   const count = WebForm.fieldCount();
   const inputs = [];
   const boxes = { inputs: document.getElementById("inputs"), results: document.getElementById("results") };
@@ -59,7 +60,7 @@ function startPage(Module) {
     // the screen reader's name: the caption's words without ":" or "*"
     input.setAttribute("aria-label", WebForm.fieldCaption(i));
     // the inputs and the total above the footnote, the four results below it
-    (i < 8 ? boxes.inputs : boxes.results).append(label, input);
+    (i <= WebForm.inputCount() ? boxes.inputs : boxes.results).append(label, input);
     inputs.push(input);
   }
   const errorBox = document.getElementById("errorBox");
@@ -219,7 +220,7 @@ function extendPage(form, inputs, showAll) {
   const { WebForm } = window.nvcalcModule;
   const version = window.NVCALC_VERSION || "";
   for (const element of document.querySelectorAll(".version")) element.textContent = version;
-  const firstResult = 7;  // TotalTaxable, then the four results
+  const firstResult = WebForm.inputCount();  // TotalTaxable, then the four results
   const parts = document.getElementById("workingParts");
   const workingText = [];
   for (let i = firstResult; i < inputs.length; i++) {
@@ -236,7 +237,8 @@ function extendPage(form, inputs, showAll) {
 
   // The results spoken once typing pauses or a field is left, never at every key.
   const announcer = document.getElementById("announcer");
-  const annualTax = 8, netMonthlySalary = 11;
+  const annualTax = WebForm.fieldIndex("eAnnualTax");
+  const netMonthlySalary = WebForm.fieldIndex("eNetMonthlySalary");
   let pause = null;
   function announce() {
     clearTimeout(pause);
