@@ -53,7 +53,7 @@ const Edit& EditHistory::Redo(std::string& text) {
 
 void EditHistory::Trim() {
   // Called after a new edit, when nothing can be redone: the oldest steps go first.
-  while (cost_ > budget_ && undo_.size() > 1) {
+  while (cost_ > budget_ && undo_.size() > kKeptSteps) {
     cost_ -= undo_.front().Cost();
     undo_.pop_front();
   }

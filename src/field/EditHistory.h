@@ -34,10 +34,11 @@ struct Edit {
 Edit Difference(std::string_view before, std::string_view after, std::size_t changeFrom);
 
 // Undo and redo stacks of edits within a budget of bytes: the oldest edits are forgotten first,
-// but the newest one is always kept, however large.
+// but the newest kKeptSteps are always kept, however large.
 class EditHistory {
  public:
   static constexpr std::size_t kDefaultBudget = 4 << 20;
+  static constexpr std::size_t kKeptSteps = 8;
 
   explicit EditHistory(std::size_t budget = kDefaultBudget) : budget_(budget) {}
 

@@ -11,6 +11,12 @@ bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+bool TooLong(std::string_view text) {
+  // no character takes fewer bytes of UTF-8 than units of UTF-16: most texts need no counting
+  return text.size() > FieldModel::kMaxCharacters &&
+         amount::utf8::Utf16Length(text) > FieldModel::kMaxCharacters;
+}
+
 // The text with one locale's grouping and decimal characters replaced by another's, and where
 // the caret lands in it.
 amount::EditedText Reexpress(std::string_view text, std::size_t caret,
@@ -94,7 +100,9 @@ void FieldModel::FocusIn(bool selectAll) {
 }
 
 Outcome FieldModel::ApplyEdit(std::string edited, std::size_t caret, amount::CaretSide side) {
+  if (edited.size() > text_.size() && TooLong(edited)) return {.beep = true};
   amount::EditedText regrouped = amount::Regroup(edited, caret, symbols_, side);
+  if (regrouped.text.size() > text_.size() && TooLong(regrouped.text)) return {.beep = true};
   if (regrouped.text == text_) {  // e.g. a grouping character deleted and put back
     caret_ = anchor_ = regrouped.caret;
     return {};
@@ -135,6 +143,7 @@ Outcome FieldModel::TypeOver(std::size_t start, std::size_t end, std::string_vie
   if (!typed) return outcome;
   const Outcome applied = ApplyEdit(std::move(edited), start, amount::CaretSide::BeforeGrouping);
   outcome.changed = applied.changed;
+  outcome.beep = outcome.beep || applied.beep;
   return outcome;
 }
 

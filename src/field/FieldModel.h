@@ -33,6 +33,14 @@ struct Outcome {
 
 class FieldModel {
  public:
+  // The longest text an edit may leave in a field, in characters as the toolkits count them
+  // (UTF-16 units: a character beyond the Basic Multilingual Plane counts two). An amount that
+  // the rules can read is at most a few hundred characters long, but digits beyond those a
+  // double holds are still read, so a generous 65,536 leaves every amount anyone could mean;
+  // a paste that long is a mistake, and beyond it laying out random text of many scripts takes
+  // the toolkit longer than a keystroke may. An edit beyond it is refused whole, with a beep.
+  static constexpr std::size_t kMaxCharacters = 65'536;
+
   FieldModel(std::string displayFormat, amount::NumberSymbols symbols, bool readOnly = false);
 
   const std::string& Text() const { return text_; }
@@ -74,9 +82,10 @@ class FieldModel {
   // The same over [start, end), as an input method replacing characters next to the caret; if
   // nothing is taken, the selection stays as it was.
   Outcome TypeOver(std::size_t start, std::size_t end, std::string_view characters);
-  // Any other replacement of [start, end) by `text`, taken whatever it holds: paste, drop, cut,
-  // deletion, an accessibility edit. A deletion that starts at the caret is a forward deletion,
-  // after which the caret passes the grouping characters at its place.
+  // Any other replacement of [start, end) by `text`, taken whatever it holds, up to
+  // kMaxCharacters: paste, drop, cut, deletion, an accessibility edit. A deletion that starts at
+  // the caret is a forward deletion, after which the caret passes the grouping characters at its
+  // place.
   Outcome Replace(std::size_t start, std::size_t end, std::string_view text);
   Outcome DeleteBackward();  // Backspace: the selection, or the character before the caret
   Outcome DeleteForward();   // Delete: the selection, or the character after the caret

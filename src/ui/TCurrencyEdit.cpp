@@ -53,7 +53,9 @@ TCurrencyEdit::TCurrencyEdit(form::CalculatorForm& form, tax::Figure figure, QWi
   setObjectName(QLatin1String(form::FieldName(figure)));
   setReadOnly(Model().IsReadOnly());  // shown to the user and assistive tools; the form refuses
   setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  setMaxLength(std::numeric_limits<int>::max());  // amounts have no length limit
+  // One unit more than a field may hold: the line edit cuts a longer paste or accessibility edit
+  // there before laying it out, and the model refuses what is still too long.
+  setMaxLength(static_cast<int>(field::FieldModel::kMaxCharacters) + 1);
   Show();
   connect(this, &QLineEdit::textChanged, this, &TCurrencyEdit::OnTextChanged);
   connect(this, &QLineEdit::cursorPositionChanged, this, &TCurrencyEdit::SyncSelection);

@@ -55,14 +55,36 @@ TEST(EditHistory, HeaderExample) {
 }
 
 TEST(EditHistoryStacks, ForgetsTheOldestEditsBeyondTheBudgetButKeepsTheNewest) {
+  EditHistory history(10'000);
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    history.Record(Difference(text, text + std::string(100, 'x'), text.size()));
+    text += std::string(100, 'x');
+  }
+  EXPECT_LE(history.Cost(), 10'000u);
+  int steps = 0;
+  while (history.CanUndo()) {
+    history.Undo(text);
+    ++steps;
+  }
+  EXPECT_GT(steps, 10);
+  EXPECT_LT(steps, 100);
+  EXPECT_EQ(text.size(), 100u * (100 - steps));
+}
+
+// However large the edits, the last few steps can always be undone one by one.
+TEST(EditHistoryStacks, KeepsTheLastStepsWhateverTheirSize) {
   EditHistory history(1000);
-  for (int i = 0; i < 100; ++i) history.Record(Difference("", std::string(100, 'x'), 0));
-  EXPECT_LE(history.Cost(), 1000u);
-  history.Record(Difference("", std::string(5000, 'y'), 0));
-  EXPECT_TRUE(history.CanUndo());
-  std::string text(5000, 'y');
-  history.Undo(text);
-  EXPECT_EQ(text, "");
+  std::string text;
+  for (int i = 0; i < 20; ++i) {
+    history.Record(Difference(text, text + std::string(5000, 'y'), text.size()));
+    text += std::string(5000, 'y');
+  }
+  for (std::size_t i = 0; i < EditHistory::kKeptSteps; ++i) {
+    ASSERT_TRUE(history.CanUndo()) << i;
+    history.Undo(text);
+  }
+  EXPECT_EQ(text.size(), 5000u * (20 - EditHistory::kKeptSteps));
   EXPECT_FALSE(history.CanUndo());
 }
 

@@ -382,16 +382,62 @@ TEST(FieldModelPaths, TypingAndPastingAgree) {
 TEST(FieldModelHistory, MemoryIsBounded) {
   FieldModel model(kInteger, kEnglish);
   model.FocusIn(true);
-  model.Replace(0, 1, std::string(100'000, 'x'));  // no number: nothing is regrouped
-  model.Select(50'000, 50'000);
+  model.Replace(0, 1, std::string(60'000, 'x'));  // no number: nothing is regrouped
+  model.Select(30'000, 30'000);
   for (int i = 0; i < 500; ++i) model.DeleteForward();
-  EXPECT_LT(model.HistoryCost(), 200'000u);  // the one large paste, then small edits
+  EXPECT_LT(model.HistoryCost(), 60'000u + 500 * sizeof(field::Edit) * 2);  // no copies
 
-  const std::string digits(1'000'000, '1');
+  const std::string digits(48'000, '1');  // 63,999 characters once grouped
   model.Replace(0, model.Text().size(), digits);
   for (int i = 0; i < 200; ++i) model.Type("1");  // each regroups the whole number
-  EXPECT_LE(model.HistoryCost(), field::EditHistory::kDefaultBudget + 3 * digits.size());
+  const std::size_t largestStep = 2 * 3 * digits.size();
+  EXPECT_LE(model.HistoryCost(),
+            field::EditHistory::kDefaultBudget + field::EditHistory::kKeptSteps * largestStep);
   EXPECT_TRUE(model.CanUndo());
+}
+
+// An edit that would leave more than kMaxCharacters is refused whole; the field keeps its text.
+TEST(FieldModelLimit, AnEditBeyondTheLongestTextIsRefusedWhole) {
+  constexpr std::size_t kMax = FieldModel::kMaxCharacters;
+  const struct {
+    const char* name;
+    std::string pasted;
+    bool taken;
+  } cases[] = {
+      {"AtTheLimit", std::string(kMax, 'x'), true},
+      {"OneBeyond", std::string(kMax + 1, 'x'), false},
+      {"MultiByteAtTheLimit", [] { std::string s; for (std::size_t i = 0; i < kMax; ++i) s += "\u0915"; return s; }(), true},
+      {"MultiByteBeyond", [] { std::string s; for (std::size_t i = 0; i <= kMax; ++i) s += "\u0915"; return s; }(), false},
+      // in range, so grouped: 50,000 digits take 16,666 grouping characters
+      {"AstralCharactersCountTwo", [] { std::string s; for (std::size_t i = 0; i <= kMax / 2; ++i) s += "\U0001F600"; return s; }(), false},
+      {"DigitsThatGroupingTakesBeyond",
+       [] {
+         std::string digits(50'000, '0');
+         digits[0] = '1';
+         return digits + "e-49990";
+       }(),
+       false},
+      {"AMegabyte", std::string(1 << 20, '7'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldModel model(kInteger, kEnglish);
+    model.FocusIn(true);
+    model.Type("12");
+    const Outcome outcome = model.Replace(0, model.Text().size(), c.pasted);
+    EXPECT_EQ(outcome.changed, c.taken);
+    EXPECT_EQ(outcome.beep, !c.taken);
+    if (!c.taken) {
+      EXPECT_TRUE(model.Text() == "12");
+      EXPECT_EQ(model.Value(), 12);
+    }
+  }
+  // typing at the limit beeps as any refused key does; deleting is always taken
+  FieldModel full(kInteger, kEnglish);
+  full.FocusIn(true);
+  full.Replace(0, 1, std::string(kMax, 'x'));
+  EXPECT_EQ(full.Type("1"), Outcome{.beep = true});
+  EXPECT_EQ(full.DeleteBackward(), Outcome{.changed = true});
 }
 
 }  // namespace

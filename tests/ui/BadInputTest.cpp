@@ -3,6 +3,7 @@
 
 #include "CalculatorFixture.h"
 #include "amount/Amount.h"
+#include "field/FieldModel.h"
 
 namespace {
 
@@ -12,17 +13,29 @@ void Paste(TCurrencyEdit* field, const QString& text) {
   QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 
-TEST_F(CalculatorTest, AMegabytePasteReadsAsNoNumberAndIsRefusedOnLeavingOnce) {
+// A paste longer than any amount anyone could mean is refused whole, with the beep; one at the
+// limit is taken, reads as no number and is refused on leaving, once.
+TEST_F(CalculatorTest, APasteBeyondTheLimitIsRefusedWholeAndOneAtItIsRefusedOnLeavingOnce) {
+  constexpr int kLimit = static_cast<int>(field::FieldModel::kMaxCharacters);
   int changes = 0;
   QObject::connect(form->eMonthlySalary, &TCurrencyEdit::PropertiesChange, [&] { ++changes; });
+  Type("12");
   Paste(form->eMonthlySalary, QString(1 << 20, u'7'));
-  EXPECT_EQ(form->eMonthlySalary->text().size(), 1 << 20) << "no length limit";
-  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(form->eMonthlySalary->text(), "12");
+  EXPECT_EQ(beeps, 1);
+  Paste(form->eMonthlySalary, QString(kLimit + 1, u'x'));
+  EXPECT_EQ(form->eMonthlySalary->text(), "12");
+  EXPECT_EQ(beeps, 2);
+  EXPECT_EQ(changes, 2);
+
+  Paste(form->eMonthlySalary, QString(kLimit, u'7'));
+  EXPECT_EQ(form->eMonthlySalary->text().size(), kLimit);
+  EXPECT_EQ(changes, 3);
   EXPECT_EQ(form->eTotalTaxable->text(), "0") << "far beyond 1.7e308: no number";
   EXPECT_TRUE(errors.empty());
   Key(Qt::Key_Tab);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(form->eMonthlySalary->selectedText().size(), 1 << 20);
+  EXPECT_EQ(form->eMonthlySalary->selectedText().size(), kLimit);
 }
 
 TEST_F(CalculatorTest, ATenThousandDigitNumberInRangeIsReadAndRegrouped) {
