@@ -56,8 +56,20 @@ void CalculatorForm::FocusIn(tax::Figure figure, bool selectAll) {
 
 Reaction CalculatorForm::FocusOut(tax::Figure figure, bool confirm) {
   if (focused_ == figure) focused_.reset();
-  if (!confirm) return {};
+  if (!confirm || reportPending_) return {};
   return React(figure, Model(figure).Confirm());
+}
+
+void CalculatorForm::ReportShown() {
+  reportPending_ = false;
+  if (reportAt_) Model(*reportAt_).SelectAll();
+  reportAt_.reset();
+}
+
+Reaction CalculatorForm::Pending(Reaction reaction) {
+  reportPending_ = !reaction.error.empty();
+  reportAt_ = reaction.at;
+  return reaction;
 }
 
 void CalculatorForm::ChangeSymbols(const amount::NumberSymbols& symbols) {
@@ -76,14 +88,27 @@ std::optional<tax::Explanation> CalculatorForm::Explanation() const {
 }
 
 Reaction CalculatorForm::React(tax::Figure figure, field::Outcome outcome) {
-  // An edit that reaches a field without the focus (an assistive tool, a script) is never
-  // left, so it is confirmed at once.
-  if (outcome.changed && focused_ != figure && Field(figure).IsEditing())
+  if (outcome.changed && focused_ != figure && Field(figure).IsEditing()) {
+    // An edit from elsewhere (an assistive tool, a script). The edit under way in the focused
+    // field is settled first; if that is refused, so is this edit, which is taken back.
+    if (focused_ && Field(*focused_).IsEditing()) {
+      const tax::Figure settling = *focused_;
+      const Reaction settled = React(settling, Model(settling).Confirm());
+      if (!settled.error.empty()) {
+        Model(figure).Undo();
+        return {.outcome = {}, .error = settled.error, .at = settled.at, .refused = true};
+      }
+    }
+    // A field without the focus is never left, so its edit is confirmed at once.
     outcome = Both(outcome, Model(figure).Confirm());
+  }
   Reaction reaction{outcome, {}};
   if (outcome.changed && IsInput(figure)) reaction.error = Recalculate().error;
-  if (outcome.invalid) reaction.error = ErrorBoxText(kInvalidInputMessage);
-  return reaction;
+  if (outcome.invalid) {
+    reaction.error = ErrorBoxText(kInvalidInputMessage);
+    reaction.at = figure;
+  }
+  return Pending(std::move(reaction));
 }
 
 Reaction CalculatorForm::Recalculate() {

@@ -3,16 +3,19 @@
 // The calculator's twelve fields and how they hang together, apart from any toolkit: a change of
 // an input's text recalculates the five results, an edit that reaches a field without the focus
 // is confirmed at once, and an overflow or a refused confirmation becomes the text of an error
-// box. A front-end tells the form which field has the focus, forwards each event to one field's
-// model through Edit, shows the fields' texts, and shows the error box when the reaction carries
-// one:
+// box. One error box at a time: until the front-end has shown it, every edit is refused. An edit
+// from elsewhere (an assistive tool, a script) first settles the edit under way in the focused
+// field, so that no field is left holding text it has not confirmed. A front-end tells the form
+// which field has the focus, forwards each event to one field's model through Edit, shows the
+// fields' texts, and shows the error box when the reaction carries one, then calls ReportShown:
 //   CalculatorForm form(symbols);                     // every field shows 0
 //   form.FocusIn(tax::Figure::Gratuity, true);        // the whole "0" selected
 //   form.Edit(tax::Figure::Gratuity, [](field::FieldModel& f) { return f.Type("1400001"); });
 //   // form.Field(tax::Figure::AnnualTax).Text() == "82,500.13" with English symbols
 //   form.Edit(tax::Figure::Eid, [](field::FieldModel& f) { return f.Replace(0, 1, "x"); });
 //   // Eid has no focus, so it is confirmed at once: .outcome.invalid, .error is the invalid
-//   // input box's text, and Eid's "x" is selected for the user to correct
+//   // input box's text, .at is Eid; until form.ReportShown() every edit is .refused, and then
+//   // Eid's "x" is selected for the user to correct
 
 #include <cstddef>
 #include <optional>
@@ -38,8 +41,10 @@ using tax::IsInput;
 // What a front-end does after an event: the field's outcome, and the text of an error box to
 // show (with kApplicationName as its caption), empty for none.
 struct Reaction {
-  field::Outcome outcome;
-  std::string error;
+  field::Outcome outcome{};
+  std::string error{};
+  std::optional<tax::Figure> at{};  // where the box returns the focus: a field refused as invalid
+  bool refused = false;             // the edit was not taken: the field shows its text as it was
 };
 
 class CalculatorForm {
@@ -57,6 +62,7 @@ class CalculatorForm {
   //   form.Edit(tax::Figure::Gratuity, [](field::FieldModel& f) { return f.Type("7"); });
   template <class Operation>
   Reaction Edit(tax::Figure figure, Operation operation) {
+    if (reportPending_) return {.refused = true};
     return React(figure, operation(Model(figure)));
   }
 
@@ -79,13 +85,22 @@ class CalculatorForm {
   // the reaction carries the error box's text when the calculation fails.
   Reaction Recalculate();
 
+  // An error box is due and not yet shown; every edit is refused meanwhile.
+  bool ReportPending() const { return reportPending_; }
+  // The front-end showed the box: edits are taken again, and a field refused as invalid has its
+  // whole text selected.
+  void ReportShown();
+
  private:
   field::FieldModel& Model(tax::Figure figure) { return fields_[static_cast<std::size_t>(figure)]; }
   Reaction React(tax::Figure figure, field::Outcome outcome);
+  Reaction Pending(Reaction reaction);
 
   const tax::Schedule& schedule_;
   std::vector<field::FieldModel> fields_;
   std::optional<tax::Figure> focused_;
+  bool reportPending_ = false;
+  std::optional<tax::Figure> reportAt_;
 };
 
 }  // namespace form

@@ -193,6 +193,9 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   eNetMonthlySalary = of(tax::Figure::NetMonthlySalary);
 
   for (TCurrencyEdit* field : fields_) {
+    field->SetReporter([this](const form::Reaction& reaction, TCurrencyEdit::When when) {
+      Report(reaction, when);
+    });
     const tax::Figure figure = field->Figure();
     if (!tax::IsInput(figure))
       field->SetToolTipSource([this, figure] { return Working(figure); });
@@ -351,18 +354,48 @@ void TNVCalcForm::ClearFields() {
 void TNVCalcForm::Calculate() {
   const form::Reaction reaction = form_.Recalculate();
   ShowResults();
-  if (!reaction.error.empty()) TApplication::ShowErrorText(QString::fromStdString(reaction.error));
+  if (!reaction.error.empty()) ShowReport(reaction);
 }
 
 void TNVCalcForm::ShowResults() {
-  for (const tax::Figure output : tax::kOutputs)
-    fields_[static_cast<std::size_t>(output)]->Refresh();
+  // the results, and an input whose edit the form settled on the way
+  for (TCurrencyEdit* field : fields_) field->Refresh();
   // For a screen reader the descriptions follow, also when an overflow leaves the figures stale;
   // without one nothing is built: a tooltip builds its text when it is about to show.
   if (screenReader_) DescribeComputedFields();
 }
 
+void TNVCalcForm::Report(const form::Reaction& reaction, TCurrencyEdit::When when) {
+  if (when == TCurrencyEdit::When::kNow) {
+    ShowReport(reaction);
+    return;
+  }
+  if (reportQueued_) return;  // not reached: the form takes no edit while a report is due
+  reportQueued_ = true;
+  TApplication::HoldInput();
+  QMetaObject::invokeMethod(
+      this,
+      [this, reaction] {
+        reportQueued_ = false;
+        TApplication::ReleaseInput();
+        ShowReport(reaction);
+      },
+      Qt::QueuedConnection);
+}
+
+void TNVCalcForm::ShowReport(const form::Reaction& reaction) {
+  TApplication::ShowErrorText(QString::fromStdString(reaction.error));
+  form_.ReportShown();
+  if (!reaction.at) return;
+  // back from the error box to the refused field, its whole text selected
+  TCurrencyEdit* refused = fields_[static_cast<std::size_t>(*reaction.at)];
+  activateWindow();
+  refused->setFocus(Qt::OtherFocusReason);
+  refused->Show();
+}
+
 TNVCalcForm::~TNVCalcForm() {
+  if (reportQueued_) TApplication::ReleaseInput();
   QAccessible::removeActivationObserver(this);
   // The fields are views of form_, which is gone before QWidget's destructor would delete them.
   qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));

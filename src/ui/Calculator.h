@@ -8,6 +8,7 @@
 #include "amount/Amount.h"
 #include "form/CalculatorForm.h"
 #include "tax/SalaryFigures.h"
+#include "ui/TCurrencyEdit.h"
 
 class QLabel;
 class QStatusBar;
@@ -95,8 +96,12 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
  private:
   void BuildLayout();
   void ConnectHandlers();
-  // Shows the results the form holds now, after an input's change recomputed them.
+  // Shows what the form holds now, after an input's change recomputed the results.
   void ShowResults();
+  // Shows a reaction's error box, at once or once the event that caused it has returned; while
+  // it is due, no input reaches any field.
+  void Report(const form::Reaction& reaction, TCurrencyEdit::When when);
+  void ShowReport(const form::Reaction& reaction);
   void DescribeComputedFields();
   void accessibilityActiveChanged(bool active) override;
 
@@ -106,5 +111,6 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   std::array<TCurrencyEdit*, tax::kFigureCount> fields_{};
   TCachedPanelStyle* fieldStyle_;
   bool shownOnce_ = false;
+  bool reportQueued_ = false;
   bool screenReader_ = false;  // an assistive technology is listening
 };

@@ -62,9 +62,7 @@ TCurrencyEdit::TCurrencyEdit(form::CalculatorForm& form, tax::Figure figure, QWi
   connect(this, &QLineEdit::selectionChanged, this, &TCurrencyEdit::SyncSelection);
 }
 
-TCurrencyEdit::~TCurrencyEdit() {
-  if (reportPending_) TApplication::ReleaseInput();
-}
+TCurrencyEdit::~TCurrencyEdit() = default;
 
 void TCurrencyEdit::SetValue(double amount) {
   Edit([amount](field::FieldModel& f) { return f.SetValue(amount); });
@@ -85,16 +83,16 @@ void TCurrencyEdit::Redo() {
   Edit([](field::FieldModel& f) { return f.Redo(); });
 }
 
-void TCurrencyEdit::Apply(const form::Reaction& reaction) {
+void TCurrencyEdit::Apply(const form::Reaction& reaction, When when) {
   Show();
   if (reaction.outcome.beep) TApplication::Beep();
   if (reaction.outcome.changed) EmitChanged();
-  if (reaction.outcome.invalid) {
-    // In the field being typed in, the box comes at once; a field left or edited from outside
-    // reports once the focus has settled.
-    hasFocus() ? ReportInvalidInput() : ReportLater();
-  } else if (!reaction.error.empty()) {
+  if (reaction.error.empty()) return;
+  if (reporter_) {
+    reporter_(reaction, when);
+  } else {
     TApplication::ShowErrorText(QString::fromStdString(reaction.error));
+    form_.ReportShown();
   }
 }
 
@@ -135,10 +133,12 @@ void TCurrencyEdit::OnTextChanged(const QString& now) {
   if (showing_) return;
   const std::string after = Utf8(now);
   const std::size_t changeFrom = Utf8Offset(now, cursorPosition());
-  Edit([&](field::FieldModel& f) {
-    const field::Edit edit = field::Difference(f.Text(), after, changeFrom);
-    return f.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
-  });
+  Edit(
+      [&](field::FieldModel& f) {
+        const field::Edit edit = field::Difference(f.Text(), after, changeFrom);
+        return f.Replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
+      },
+      When::kLater);
 }
 
 void TCurrencyEdit::EmitChanged() {
@@ -230,31 +230,8 @@ void TCurrencyEdit::focusInEvent(QFocusEvent* event) {
 
 void TCurrencyEdit::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);
-  Apply(form_.FocusOut(figure_, ConfirmsOnFocusOut(event->reason())));
-}
-
-void TCurrencyEdit::ReportLater() {
-  if (reportPending_) return;
-  // The error box waits until the focus has settled on the next control; then the focus comes
-  // back here with the whole text selected. Until then no input reaches any other field.
-  reportPending_ = true;
-  TApplication::HoldInput();
-  QMetaObject::invokeMethod(this, &TCurrencyEdit::ReportInvalidInput, Qt::QueuedConnection);
-}
-
-void TCurrencyEdit::ReportInvalidInput() {
-  if (reportPending_) {
-    reportPending_ = false;
-    TApplication::ReleaseInput();
-  }
-  TApplication::ShowErrorText(QString::fromUtf8(form::ErrorBoxText(form::kInvalidInputMessage)));
-  window()->activateWindow();  // back from the error box
-  setFocus(Qt::OtherFocusReason);
-  form_.Edit(figure_, [](field::FieldModel& f) {
-    f.SelectAll();
-    return field::Outcome{};
-  });
-  Show();
+  // the box waits until the focus has settled on the next control
+  Apply(form_.FocusOut(figure_, ConfirmsOnFocusOut(event->reason())), When::kLater);
 }
 
 void TCurrencyEdit::contextMenuEvent(QContextMenuEvent* event) {

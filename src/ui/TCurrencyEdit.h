@@ -49,6 +49,12 @@ class TCurrencyEdit : public QLineEdit {
   // Where the field's tooltip comes from: asked only when the tooltip is about to show.
   void SetToolTipSource(std::function<QString()> source) { toolTipSource_ = std::move(source); }
 
+  // Who shows a reaction's error box: at once for the user's own keys in this field, or later,
+  // once the event that caused it has returned (an assistive tool's edit, leaving the field).
+  enum class When { kNow, kLater };
+  using Reporter = std::function<void(const form::Reaction& reaction, When when)>;
+  void SetReporter(Reporter reporter) { reporter_ = std::move(reporter); }
+
  signals:
   void PropertiesChange(QObject* sender);
 
@@ -62,20 +68,18 @@ class TCurrencyEdit : public QLineEdit {
 
  private:
   template <class Operation>
-  void Edit(Operation operation) {
-    Apply(form_.Edit(figure_, operation));
+  void Edit(Operation operation, When when = When::kNow) {
+    Apply(form_.Edit(figure_, operation), when);
   }
-  void Apply(const form::Reaction& reaction);
+  void Apply(const form::Reaction& reaction, When when = When::kNow);
   void SyncSelection();
   void OnTextChanged(const QString& text);
   void EmitChanged();
-  void ReportLater();
-  void ReportInvalidInput();
 
   form::CalculatorForm& form_;
   const tax::Figure figure_;
-  bool showing_ = false;        // the widget is being set to the model's text and selection
-  bool reportPending_ = false;  // a refused confirmation waits to be reported
+  bool showing_ = false;  // the widget is being set to the model's text and selection
+  Reporter reporter_;
   std::function<QString()> toolTipSource_;
   QString menuItemText_;
   const char* menuItemName_ = nullptr;

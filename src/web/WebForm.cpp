@@ -24,16 +24,21 @@ using amount::utf8::Utf16Length;
 using field::FieldModel;
 using form::Reaction;
 
-// What the page does after an event: show the fields again, beep, show an error box.
+// What the page does after an event: show the fields again, beep, show an error box and then
+// call reportShown, with the focus back in field `at` where it is not -1.
 struct PageReaction {
   bool changed = false;
   bool beep = false;
   bool invalid = false;
   std::string error;
+  int at = -1;
+  bool refused = false;
 };
 
 PageReaction ForPage(const Reaction& r) {
-  return {r.outcome.changed, r.outcome.beep, r.outcome.invalid, r.error};
+  return {r.outcome.changed, r.outcome.beep,
+          r.outcome.invalid, r.error,
+          r.at ? static_cast<int>(*r.at) : -1, r.refused};
 }
 
 amount::NumberSymbols Symbols(std::string grouping, std::string decimal, int currencyDecimals) {
@@ -100,7 +105,10 @@ class WebForm {
         return f.Replace(0, f.Text().size(), text);
       });
       const Reaction confirmed = form_.Edit(Figure(i), [](FieldModel& f) { return f.Confirm(); });
-      if (!confirmed.error.empty()) return confirmed.error;
+      if (!confirmed.error.empty()) {
+        form_.ReportShown();  // said in the page's status, not in a box
+        return confirmed.error;
+      }
     }
     return "";
   }
@@ -114,6 +122,8 @@ class WebForm {
     });
   }
   void FocusIn(int i, bool selectAll) { form_.FocusIn(Figure(i), selectAll); }
+  // The error box of the last reaction was shown and closed.
+  void ReportShown() { form_.ReportShown(); }
   // The element lost the focus: to another element, which confirms an edit under way, or to
   // another window, which leaves it as it is.
   PageReaction Leave(int i, bool confirm) { return ForPage(form_.FocusOut(Figure(i), confirm)); }
@@ -193,7 +203,9 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .field("changed", &PageReaction::changed)
       .field("beep", &PageReaction::beep)
       .field("invalid", &PageReaction::invalid)
-      .field("error", &PageReaction::error);
+      .field("error", &PageReaction::error)
+      .field("at", &PageReaction::at)
+      .field("refused", &PageReaction::refused);
   class_<WebForm>("WebForm")
       .constructor<std::string, std::string, int>()
       .class_function("fieldCount", &WebForm::FieldCount)
@@ -211,6 +223,7 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("changeSymbols", &WebForm::ChangeSymbols)
       .function("select", &WebForm::Select)
       .function("focusIn", &WebForm::FocusIn)
+      .function("reportShown", &WebForm::ReportShown)
       .function("type", &WebForm::Type)
       .function("typeOver", &WebForm::TypeOver)
       .function("replace", &WebForm::Replace)

@@ -99,6 +99,7 @@ function startPage(Module) {
   }
   errorBox.addEventListener("close", () => {
     const i = errorBox.returnField;
+    form.reportShown();
     inputs[i].focus();
     reporting = false;
     show(i);
@@ -107,7 +108,7 @@ function startPage(Module) {
   function react(i, reaction) {
     showAll();
     if (reaction.beep) beep();
-    if (reaction.error) report(i, reaction.error);
+    if (reaction.error) report(reaction.at >= 0 ? reaction.at : i, reaction.error);
   }
 
   let pointerDown = false;

@@ -93,6 +93,8 @@ TEST(CalculatorForm, AnOverflowBecomesAnErrorBoxAndLeavesTheOtherResultsAsTheyWe
   EXPECT_EQ(Shown(form, Figure::TotalTaxable), "1,012");  // stale, not half-written
   EXPECT_EQ(Shown(form, Figure::MonthlySalary), "1e308");
   EXPECT_FALSE(form.Explanation().has_value());
+  EXPECT_FALSE(reaction.at.has_value()) << "the box returns to where the user was";
+  form.ReportShown();
 
   // Keys that change nothing recalculate nothing, so the box does not come back for each of them
   for (const auto& nothing : {Type("x"), Type("-")}) {
@@ -110,6 +112,8 @@ TEST(CalculatorForm, ARefusedConfirmationBecomesTheInvalidInputBox) {
   const form::Reaction reaction = form.Edit(Figure::Eid, Confirm());
   EXPECT_TRUE(reaction.outcome.invalid);
   EXPECT_EQ(reaction.error, "Invalid input value. Use escape key to abandon changes.");
+  EXPECT_EQ(reaction.at, Figure::Eid);
+  form.ReportShown();
   EXPECT_EQ(form.Field(Figure::Eid).SelectionStart(), 0u);
   EXPECT_EQ(form.Field(Figure::Eid).SelectionEnd(), 1u);
   // Escape returns to the amount before the edit, and the results follow
@@ -119,7 +123,8 @@ TEST(CalculatorForm, ARefusedConfirmationBecomesTheInvalidInputBox) {
 }
 
 // Only the field with the focus holds an edit under way: an edit that reaches any other field (an
-// assistive tool, a script, a link filling the form) is confirmed as it is made.
+// assistive tool, a script, a link filling the form) is confirmed as it is made, after the edit
+// under way in the focused field is settled.
 TEST(CalculatorForm, AnEditOfAFieldWithoutTheFocusIsConfirmedAtOnce) {
   FocusedForm form(Figure::MonthlySalary);
   form.Edit(Figure::MonthlySalary, Type("5"));
@@ -129,13 +134,17 @@ TEST(CalculatorForm, AnEditOfAFieldWithoutTheFocusIsConfirmedAtOnce) {
   EXPECT_FALSE(form.Field(Figure::Eid).IsEditing());
   EXPECT_EQ(Shown(form, Figure::Eid), "1,235");  // stored and shown by the format
   EXPECT_EQ(form.Shown().TotalTaxable, 60 + 1234.5);
-  EXPECT_TRUE(form.Field(Figure::MonthlySalary).IsEditing()) << "the focused edit goes on";
+  EXPECT_FALSE(form.Field(Figure::MonthlySalary).IsEditing()) << "settled first";
+  EXPECT_EQ(Shown(form, Figure::MonthlySalary), "5");
 
   const form::Reaction invalid =
       form.Edit(Figure::Leave, [](FieldModel& f) { return f.Replace(0, 1, "bad"); });
   EXPECT_TRUE(invalid.outcome.invalid);
   EXPECT_EQ(invalid.error, "Invalid input value. Use escape key to abandon changes.");
+  EXPECT_EQ(invalid.at, Figure::Leave);
+  form.ReportShown();
   EXPECT_EQ(form.Field(Figure::Leave).SelectionEnd(), 3u);
+  form.Edit(Figure::Leave, [](FieldModel& f) { return f.Abandon(); });
 
   // Leaving a field confirms its edit; switching windows does not, and no field keeps the focus
   form.Edit(Figure::MonthlySalary, [](FieldModel& f) { return f.Replace(0, 1, "-"); });
@@ -145,6 +154,45 @@ TEST(CalculatorForm, AnEditOfAFieldWithoutTheFocusIsConfirmedAtOnce) {
   form.FocusIn(Figure::MonthlySalary, true);
   EXPECT_EQ(form.FocusOut(Figure::MonthlySalary, true).error,
             "Invalid input value. Use escape key to abandon changes.");
+}
+
+// One error box at a time: until it is shown, no edit from anywhere is taken, and none of them
+// can leave a field holding text nobody confirmed.
+TEST(CalculatorForm, WhileAReportIsDueEveryEditIsRefused) {
+  FocusedForm form(Figure::MonthlySalary);
+  const form::Reaction first =
+      form.Edit(Figure::Eid, [](FieldModel& f) { return f.Replace(0, 1, "bad"); });
+  ASSERT_EQ(first.at, Figure::Eid);
+  EXPECT_TRUE(form.ReportPending());
+  for (const Figure other : {Figure::Performance, Figure::Leave, Figure::MonthlySalary}) {
+    const form::Reaction later =
+        form.Edit(other, [](FieldModel& f) { return f.Replace(0, 1, "bad"); });
+    EXPECT_TRUE(later.refused);
+    EXPECT_EQ(later.error, "");
+    EXPECT_EQ(Shown(form, other), "0");
+    EXPECT_FALSE(form.Field(other).IsEditing());
+  }
+  EXPECT_EQ(form.FocusOut(Figure::MonthlySalary, true).error, "");
+  form.ReportShown();
+  EXPECT_FALSE(form.ReportPending());
+  EXPECT_FALSE(form.Edit(Figure::Performance, Type("1")).refused);
+}
+
+// "-" being typed in the salary when a tool sets another field: the "-" is refused first, with
+// the focus staying in the salary, and the tool's edit is not taken.
+TEST(CalculatorForm, AnEditElsewhereFirstSettlesTheFocusedField) {
+  FocusedForm form(Figure::MonthlySalary);
+  form.Edit(Figure::MonthlySalary, Type("-"));
+  const form::Reaction elsewhere =
+      form.Edit(Figure::Eid, [](FieldModel& f) { return f.Replace(0, 1, "7"); });
+  EXPECT_TRUE(elsewhere.refused);
+  EXPECT_FALSE(elsewhere.outcome.changed);
+  EXPECT_EQ(elsewhere.error, "Invalid input value. Use escape key to abandon changes.");
+  EXPECT_EQ(elsewhere.at, Figure::MonthlySalary);
+  EXPECT_EQ(Shown(form, Figure::Eid), "0");
+  EXPECT_FALSE(form.Field(Figure::Eid).IsEditing());
+  form.ReportShown();
+  EXPECT_EQ(form.Field(Figure::MonthlySalary).SelectionEnd(), 1u);
 }
 
 TEST(CalculatorForm, ChangingSymbolsReexpressesEveryField) {
