@@ -101,6 +101,61 @@ TEST_F(CalculatorTest, AccessibilityEditsFollowTheRulesAndNeverTouchAnOutput) {
   EXPECT_EQ(QApplication::focusWidget(), form->eEid);
 }
 
+QAccessibleEditableTextInterface* EditableText(QWidget* field) {
+  return QAccessible::queryAccessibleInterface(field)->editableTextInterface();
+}
+
+// An assistive tool setting five fields to invalid text at once: one box, for the first; the
+// other edits are refused while it is due, so no field is left holding text nobody confirmed.
+TEST_F(CalculatorTest, AccessibilityEditsRaiseOneBoxAtATimeAndLeaveNoUnconfirmedText) {
+  const std::vector<TCurrencyEdit*> targets = {form->eEid, form->ePerformance, form->eLeave,
+                                               form->eOverTime, form->eOther};
+  for (TCurrencyEdit* field : targets) {
+    EditableText(field)->replaceText(0, 1, "bad");
+    EXPECT_TRUE(errors.empty()) << "the box comes after the call returns";
+  }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), form->eEid);
+  EXPECT_EQ(form->eEid->selectedText(), "bad");
+  for (std::size_t i = 1; i < targets.size(); ++i) {
+    EXPECT_EQ(targets[i]->text(), "0") << targets[i]->objectName().toStdString();
+    EXPECT_FALSE(targets[i]->IsEditing());
+  }
+  // once the user has dealt with the refused text, a tool's edits are taken again
+  Key(Qt::Key_Escape);
+  EditableText(form->eOther)->replaceText(0, 1, "12");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->eOther->text(), "12");
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+// "-" being typed in the salary when a tool sets another field: the "-" is refused first, and
+// the tool's edit is not taken.
+TEST_F(CalculatorTest, AnAccessibilityEditElsewhereSettlesTheFieldBeingTypedIn) {
+  Type("-");
+  EditableText(form->eEid)->replaceText(0, 1, "bad");
+  EXPECT_TRUE(errors.empty());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(QApplication::focusWidget(), form->eMonthlySalary);
+  EXPECT_EQ(form->eMonthlySalary->selectedText(), "-");
+  EXPECT_EQ(form->eEid->text(), "0");
+}
+
+// An overflow from a tool's edit is shown once the call has returned, never inside it.
+TEST_F(CalculatorTest, AnOverflowFromAnAccessibilityEditIsShownAfterTheCall) {
+  FocusField(form->eGratuity);
+  EditableText(form->eMonthlySalary)->replaceText(0, 1, "1e308");
+  EXPECT_TRUE(errors.empty());
+  EditableText(form->eEid)->replaceText(0, 1, "5");
+  EXPECT_EQ(form->eEid->text(), "0") << "refused while the box is due";
+  QCoreApplication::processEvents();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, "Floating point overflow.");
+  EXPECT_EQ(QApplication::focusWidget(), form->eGratuity);
+}
+
 TEST_F(CalculatorTest, TheContextMenusUndoAndRedoAreTheFields) {
   TCurrencyEdit* salary = form->eMonthlySalary;
   auto trigger = [&](const char* name) {
