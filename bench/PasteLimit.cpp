@@ -24,8 +24,8 @@ namespace {
 // `units` UTF-16 units long, as the field counts its characters.
 QString RandomText(int units, std::mt19937& random) {
   static const std::vector<std::pair<char32_t, char32_t>> kRanges = {
-      {0x41, 0x7A},     {0x30, 0x39},     {0x627, 0x64A},   {0x915, 0x939},   {0x93E, 0x94D},
-      {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}, {0xE01, 0xE3A},   {0x300, 0x36F},   {0x1F600, 0x1F64F},
+      {0x41, 0x7A},     {0x30, 0x39},     {0x627, 0x64A},   {0x915, 0x939},    {0x93E, 0x94D},
+      {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3}, {0xE01, 0xE3A},   {0x300, 0x36F},    {0x1F600, 0x1F64F},
       {0x200E, 0x200F}, {0x5D0, 0x5EA},   {0x1100, 0x11FF}, {0x20000, 0x2A6DF}};
   QString text;
   text.reserve(units);
@@ -84,10 +84,11 @@ int main(int argc, char* argv[]) {
     }
     std::sort(pastes.begin(), pastes.end());
     std::sort(keys.begin(), keys.end());
-    std::printf("%8d units pasted: field holds %7d; paste median %8.1f ms, worst %8.1f;"
-                " next key median %7.1f ms, worst %7.1f\n",
-                characters, shown, pastes[pastes.size() / 2], pastes.back(),
-                keys[keys.size() / 2], keys.back());
+    std::printf(
+        "%8d units pasted: field holds %7d; paste median %8.1f ms, worst %8.1f;"
+        " next key median %7.1f ms, worst %7.1f\n",
+        characters, shown, pastes[pastes.size() / 2], pastes.back(), keys[keys.size() / 2],
+        keys.back());
   }
   return 0;
 }

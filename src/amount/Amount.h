@@ -52,7 +52,8 @@ void AppendAmount(std::string& out, double amount, std::string_view format,
 
 // A format parsed once, for a caller that shows many amounts by the same few formats: the same
 // text as AppendAmount, without looking the format up for every amount.
-//   AmountFormat money(",0.00;(,0.00)"); money.Append(out, 1234.5, {",", ".", 2}) appends "1,234.50"
+//   AmountFormat money(",0.00;(,0.00)"); money.Append(out, 1234.5, {",", ".", 2}) appends
+//   "1,234.50"
 class AmountFormat {
  public:
   explicit AmountFormat(std::string_view format);

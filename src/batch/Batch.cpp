@@ -348,8 +348,7 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
 void Payroll::Compute(const Record& record) {
   tax::SalaryFigures figures{};
   for (std::size_t k = 0; k < tax::kInputCount; ++k)
-    if (inputs_.column[k] >= 0 &&
-        !ReadInput(record, k, tax::AmountOf(figures, tax::kInputs[k])))
+    if (inputs_.column[k] >= 0 && !ReadInput(record, k, tax::AmountOf(figures, tax::kInputs[k])))
       return;
   try {
     tax::Calculate(figures, *options_.schedule);
@@ -362,9 +361,8 @@ void Payroll::Compute(const Record& record) {
     const amount::NumberSymbols& shown =
         options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols;
     // The working's lines, one after the other in the one cell.
-    for (const char c :
-         explain::FigureWorking(tax::Explain(figures, *options_.schedule), tax::Figure::AnnualTax,
-                                shown))
+    for (const char c : explain::FigureWorking(tax::Explain(figures, *options_.schedule),
+                                               tax::Figure::AnnualTax, shown))
       c == '\n' ? working.append("; ") : working.append(1, c);
   }
   double values[std::size(kOutputFigures)];

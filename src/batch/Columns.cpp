@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "amount/CellAmount.h"
-#include "form/FieldFormats.h"
 #include "form/CalculatorForm.h"
+#include "form/FieldFormats.h"
 
 namespace batch {
 namespace {

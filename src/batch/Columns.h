@@ -26,7 +26,7 @@ std::string NormalizedName(std::string_view name);
 
 struct InputColumns {
   std::array<int, tax::kInputCount> column;  // where each input stands, -1 where it is missing
-  std::string refusal;                  // why the header cannot be used; empty where it can
+  std::string refusal;                       // why the header cannot be used; empty where it can
 };
 
 InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_t count);

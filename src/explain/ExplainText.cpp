@@ -24,8 +24,7 @@ std::string Rate(double percent, const amount::NumberSymbols& s) {
 }
 
 std::string BandLine(const tax::Explanation& e, const amount::NumberSymbols& s) {
-  if (!e.band)
-    return "Tax-free: a yearly income of " + Amount(e.schedule->taxFree, s) + " or less";
+  if (!e.band) return "Tax-free: a yearly income of " + Amount(e.schedule->taxFree, s) + " or less";
   std::string line =
       "Band " + std::to_string(e.band->number) + ": over " + Amount(e.band->above, s);
   if (std::isfinite(e.band->upTo)) line += " up to " + Amount(e.band->upTo, s);

@@ -39,8 +39,7 @@ std::string Label(tax::Figure figure) {
   return std::string(Caption(figure)) + (figure == tax::Figure::TotalTaxable ? ":*" : ":");
 }
 
-CalculatorForm::CalculatorForm(const amount::NumberSymbols& symbols,
-                               const tax::Schedule& schedule)
+CalculatorForm::CalculatorForm(const amount::NumberSymbols& symbols, const tax::Schedule& schedule)
     : schedule_(schedule) {
   fields_.reserve(kFieldCount);
   for (const tax::Figure figure : tax::kFigures) {

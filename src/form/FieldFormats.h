@@ -12,17 +12,17 @@ inline constexpr const char* kMoneyFormat = ",0.00;(,0.00)";
 // The caption of the field that shows a figure, without the window's colon.
 constexpr const char* Caption(tax::Figure figure) {
   constexpr const char* kCaptions[tax::kFigureCount] = {"Monthly Salary",
-                                       "Eid/Christmas Bonus",
-                                       "Performance Bonus",
-                                       "Leave Encashment",
-                                       "Overtime",
-                                       "Other",
-                                       "Gratuity",
-                                       "Total Taxable Income",
-                                       "Annual Tax Liability",
-                                       "Monthly Tax Liability",
-                                       "Net Annual Income",
-                                       "Net Monthly Salary"};
+                                                        "Eid/Christmas Bonus",
+                                                        "Performance Bonus",
+                                                        "Leave Encashment",
+                                                        "Overtime",
+                                                        "Other",
+                                                        "Gratuity",
+                                                        "Total Taxable Income",
+                                                        "Annual Tax Liability",
+                                                        "Monthly Tax Liability",
+                                                        "Net Annual Income",
+                                                        "Net Monthly Salary"};
   return kCaptions[static_cast<std::size_t>(figure)];
 }
 

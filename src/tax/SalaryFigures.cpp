@@ -45,7 +45,8 @@ void Calculate(FigureSet& set, const Schedule& schedule) {
     total = total + set.Read(kInputs[i]);
   set.Write(TotalTaxable, total.ToDouble());
 
-  set.Write(MonthlyTax, CalcMonthlyTax((Extended(set.Read(TotalTaxable)) / 12.0).ToDouble(), schedule));
+  set.Write(MonthlyTax,
+            CalcMonthlyTax((Extended(set.Read(TotalTaxable)) / 12.0).ToDouble(), schedule));
   set.Write(AnnualTax, (Extended(set.Read(MonthlyTax)) * 12.0).ToDouble());
   {
     const double taxable = set.Read(TotalTaxable);

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <algorithm>
 #include <vector>
@@ -197,8 +198,7 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
       Report(reaction, when);
     });
     const tax::Figure figure = field->Figure();
-    if (!tax::IsInput(figure))
-      field->SetToolTipSource([this, figure] { return Working(figure); });
+    if (!tax::IsInput(figure)) field->SetToolTipSource([this, figure] { return Working(figure); });
     field->SetMenuItem(tr("Copy calculation"), "copy-calculation", [this] { CopyCalculation(); });
   }
 
@@ -206,16 +206,33 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   QAccessible::installActivationObserver(this);
 
   BuildLayout();
+  // Where the content scrolls, the field with the focus is always in view, however it got it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && lcCalculator->isAncestorOf(now)) scroller->ensureWidgetVisible(now);
+  });
   for (std::size_t i = 1; i < fields_.size(); ++i) setTabOrder(fields_[i - 1], fields_[i]);
   eMonthlySalary->setFocus();
   ConnectHandlers();
 }
 
 void TNVCalcForm::BuildLayout() {
-  lcCalculator = new TLayoutControl(this);
+  scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("scroller"));
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);  // Tab walks the fields only
+  scroller->setWidgetResizable(true);
+  lcCalculator = new TLayoutControl(scroller);
+  lcCalculator->setMinimumSize(kClientWidth, kClientHeight);
+  // The window paints its own light ground and panels, so the captions and the title take the
+  // dark text that goes with them, whatever the system's palette; the fields, the status bar and
+  // every menu and box keep the system's own pairs of colours.
+  QPalette onGround = lcCalculator->palette();
+  onGround.setColor(QPalette::WindowText, QColor(look::kText));
+  lcCalculator->setPalette(onGround);
+  scroller->setWidget(lcCalculator);
   auto* client = new QVBoxLayout(this);
   client->setContentsMargins(0, 0, 0, 0);
-  client->addWidget(lcCalculator);
+  client->addWidget(scroller);
 
   lcCalculatorGroup_Root =
       new TLayoutGroup(QStringLiteral("lcCalculatorGroup_Root"), false, lcCalculator);
@@ -292,7 +309,10 @@ void TNVCalcForm::BuildLayout() {
   dxStatusBar1->setSizeGripEnabled(false);
   dxStatusBar1->setFixedHeight(20);
   dxStatusBar1->setAutoFillBackground(true);
-  dxStatusBar1->setPalette(QApplication::palette());
+  QPalette system = QApplication::palette();  // its ground and text both the system's
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+    system.setColor(role, system.color(role));
+  dxStatusBar1->setPalette(system);
   QFont statusFont(QStringLiteral("MS Sans Serif"));
   statusFont.setPixelSize(11);
   dxStatusBar1->setFont(statusFont);
@@ -433,8 +453,21 @@ void TNVCalcForm::showEvent(QShowEvent* event) {
   if (shownOnce_) return;
   shownOnce_ = true;
   FormShow();
-  if (QScreen* desktop = screen())
+  if (QScreen* desktop = screen()) {
+    FitTo(desktop->availableGeometry());
     move(PlaceOn(desktop->availableGeometry(), frameGeometry().size()));
+  }
+}
+
+void TNVCalcForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (QWidget* focused = focusWidget()) scroller->ensureWidgetVisible(focused);
+}
+
+void TNVCalcForm::FitTo(const QRect& available) {
+  const QSize frame = frameGeometry().size() - geometry().size();  // title bar and borders
+  const QSize room = (available.size() - frame).expandedTo(QSize(160, 120));
+  setFixedSize(std::min(kClientWidth, room.width()), std::min(kClientHeight, room.height()));
 }
 
 void TNVCalcForm::changeEvent(QEvent* event) {

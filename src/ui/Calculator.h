@@ -11,6 +11,7 @@
 #include "ui/TCurrencyEdit.h"
 
 class QLabel;
+class QScrollArea;
 class QStatusBar;
 class TCurrencyEdit;
 class TLayoutGroup;
@@ -55,8 +56,9 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   TCurrencyEdit* eAnnualIncome;
   TCurrencyEdit* eNetMonthlySalary;
 
-  QLabel* cxLabel1;  // title
-  QLabel* cxLabel2;  // footnote
+  QScrollArea* scroller;  // scrolls the content where the screen is too small for it
+  QLabel* cxLabel1;       // title
+  QLabel* cxLabel2;       // footnote
   QStatusBar* dxStatusBar1;
 
  public slots:
@@ -85,6 +87,9 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   // Where a window frame of the given size opens on a screen's available area: centred, but
   // never with its title bar or left edge off the screen.
   static QPoint PlaceOn(const QRect& available, const QSize& frame);
+  // On a screen whose available area is smaller than the window, the window takes what there is
+  // and its content scrolls; on any other it keeps its designed size.
+  void FitTo(const QRect& available);
 
   // The twelve fields in table order: the seven inputs, then the five results.
   const std::array<TCurrencyEdit*, tax::kFigureCount>& Fields() const { return fields_; }
@@ -92,6 +97,7 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
  protected:
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildLayout();

@@ -70,7 +70,8 @@ void TCurrencyEdit::SetValue(double amount) {
 
 void TCurrencyEdit::Refresh() {
   const std::string& utf8 = Model().Text();
-  const bool changed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())) != text();
+  const bool changed =
+      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())) != text();
   Show();
   if (changed) EmitChanged();
 }
@@ -155,6 +156,13 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
     Undo();
     return;
   }
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    // the keyboard's way to the context menu, as the Menu key
+    const QPoint at = cursorRect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, mapToGlobal(at));
+    contextMenuEvent(&menu);
+    return;
+  }
   if (event->matches(QKeySequence::Redo)) {
     Redo();
     return;
@@ -163,8 +171,7 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
     Edit([](field::FieldModel& f) { return f.Abandon(); });
     return;
   }
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-      !Model().IsReadOnly()) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !Model().IsReadOnly()) {
     Edit([](field::FieldModel& f) { return f.Confirm(); });
     return;
   }

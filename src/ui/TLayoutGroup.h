@@ -24,4 +24,6 @@ inline constexpr QRgb kGroundBottom = 0xc2d5ef;
 inline constexpr QRgb kPanel = 0xe9f0fa;
 inline constexpr QRgb kPanelBorder = 0x8aaad4;
 inline constexpr QRgb kTitleText = 0x15428b;
+// The captions' and the title's text on the ground and panels, whatever the system's palette.
+inline constexpr QRgb kText = 0x000000;
 }  // namespace look

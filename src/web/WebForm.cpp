@@ -11,8 +11,8 @@
 #include "amount/Utf8.h"
 #include "explain/ExplainText.h"
 #include "field/EditHistory.h"
-#include "form/FieldFormats.h"
 #include "form/CalculatorForm.h"
+#include "form/FieldFormats.h"
 #include "form/Messages.h"
 #include "form/Share.h"
 #include "tax/Explanation.h"
@@ -36,9 +36,12 @@ struct PageReaction {
 };
 
 PageReaction ForPage(const Reaction& r) {
-  return {r.outcome.changed, r.outcome.beep,
-          r.outcome.invalid, r.error,
-          r.at ? static_cast<int>(*r.at) : -1, r.refused};
+  return {r.outcome.changed,
+          r.outcome.beep,
+          r.outcome.invalid,
+          r.error,
+          r.at ? static_cast<int>(*r.at) : -1,
+          r.refused};
 }
 
 amount::NumberSymbols Symbols(std::string grouping, std::string decimal, int currencyDecimals) {

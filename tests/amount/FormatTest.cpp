@@ -211,8 +211,7 @@ TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
     ASSERT_EQ(amount::FormatAmount(-x, ",0.00;(,0.00)", kEnglish), money) << std::hexfloat << x;
     std::string integer = "-";
     integer.append(grouped(rounded(x, 0)));
-    ASSERT_EQ(amount::FormatAmount(-x, "#,##0;-#,##0;0", kEnglish), integer)
-        << std::hexfloat << x;
+    ASSERT_EQ(amount::FormatAmount(-x, "#,##0;-#,##0;0", kEnglish), integer) << std::hexfloat << x;
     const std::string padded = std::string(whole.size() < 9 ? 9 - whole.size() : 0, '0') + whole;
     const std::string optional = cents.back() == '0' ? cents.substr(0, cents.size() - 1) : cents;
     ASSERT_EQ(amount::FormatAmount(x, "#,000000000.0#", kEnglish),

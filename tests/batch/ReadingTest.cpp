@@ -90,7 +90,7 @@ struct HeaderCase {
   std::string name;
   std::vector<std::string> header;
   std::array<int, tax::kInputCount> columns;  // where the table has none, a refusal
-  std::string refusal;                          // a part of it
+  std::string refusal;                        // a part of it
 };
 void PrintTo(const HeaderCase& c, std::ostream* os) {
   *os << c.name;

@@ -128,8 +128,8 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
   EXPECT_EQ(c.text.find("Version"), std::string::npos);  // the window gives none
 
   // the page's copy ends with its version, escaped in the table
-  const explain::Calculation versioned =
-      explain::WholeCalculation(shown, schedule, tax::Explain(f, schedule), kEnglish, "1.0+a&b<\"c>");
+  const explain::Calculation versioned = explain::WholeCalculation(
+      shown, schedule, tax::Explain(f, schedule), kEnglish, "1.0+a&b<\"c>");
   EXPECT_TRUE(versioned.text.ends_with("= 166,658.33\n\nVersion 1.0+a&b<\"c>\n")) << versioned.text;
   EXPECT_TRUE(versioned.html.ends_with(
       "<tr><td colspan=\"2\">Version 1.0+a&amp;b&lt;&quot;c&gt;</td></tr>\n</table>\n"))

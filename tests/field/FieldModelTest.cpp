@@ -406,10 +406,28 @@ TEST(FieldModelLimit, AnEditBeyondTheLongestTextIsRefusedWhole) {
   } cases[] = {
       {"AtTheLimit", std::string(kMax, 'x'), true},
       {"OneBeyond", std::string(kMax + 1, 'x'), false},
-      {"MultiByteAtTheLimit", [] { std::string s; for (std::size_t i = 0; i < kMax; ++i) s += "\u0915"; return s; }(), true},
-      {"MultiByteBeyond", [] { std::string s; for (std::size_t i = 0; i <= kMax; ++i) s += "\u0915"; return s; }(), false},
+      {"MultiByteAtTheLimit",
+       [] {
+         std::string s;
+         for (std::size_t i = 0; i < kMax; ++i) s += "\u0915";
+         return s;
+       }(),
+       true},
+      {"MultiByteBeyond",
+       [] {
+         std::string s;
+         for (std::size_t i = 0; i <= kMax; ++i) s += "\u0915";
+         return s;
+       }(),
+       false},
       // in range, so grouped: 50,000 digits take 16,666 grouping characters
-      {"AstralCharactersCountTwo", [] { std::string s; for (std::size_t i = 0; i <= kMax / 2; ++i) s += "\U0001F600"; return s; }(), false},
+      {"AstralCharactersCountTwo",
+       [] {
+         std::string s;
+         for (std::size_t i = 0; i <= kMax / 2; ++i) s += "\U0001F600";
+         return s;
+       }(),
+       false},
       {"DigitsThatGroupingTakesBeyond",
        [] {
          std::string digits(50'000, '0');

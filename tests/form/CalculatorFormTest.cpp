@@ -36,12 +36,14 @@ struct FocusedForm : CalculatorForm {
 TEST(CalculatorForm, OpensWithEveryFieldAtZeroAndOnlyTheInputsWritable) {
   const CalculatorForm form(kEnglish);
   for (const Figure figure : tax::kFigures) {
-    EXPECT_EQ(Shown(form, figure), figure <= Figure::TotalTaxable ? "0" : "0.00") << form::FieldName(figure);
+    EXPECT_EQ(Shown(form, figure), figure <= Figure::TotalTaxable ? "0" : "0.00")
+        << form::FieldName(figure);
     EXPECT_EQ(form.Field(figure).IsReadOnly(), !form::IsInput(figure)) << form::FieldName(figure);
   }
   EXPECT_EQ(tax::kInputCount, 7u);
   EXPECT_EQ(tax::kOutputs.front(), Figure::TotalTaxable);
-  EXPECT_EQ(form::CalculatorTitle(form.Schedule()), "Pakistan Salary/Income Tax Calculator 2013-14");
+  EXPECT_EQ(form::CalculatorTitle(form.Schedule()),
+            "Pakistan Salary/Income Tax Calculator 2013-14");
   EXPECT_STREQ(form::FieldName(Figure::MonthlySalary), "eMonthlySalary");
   EXPECT_STREQ(form::FieldName(Figure::NetMonthlySalary), "eNetMonthlySalary");
   EXPECT_EQ(form::Label(Figure::Eid), "Eid/Christmas Bonus:");
