@@ -38,6 +38,20 @@ bool ConfirmsOnFocusOut(Qt::FocusReason reason) {
 // A key that types text: anything but control characters and Ctrl or Meta shortcuts. Alt with a
 // character, format characters and characters beyond the Basic Multilingual Plane are typing
 // too, and the field's filter decides on them.
+bool IsModifier(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+         key == Qt::Key_AltGr || key == Qt::Key_Meta || key == Qt::Key_Super_L ||
+         key == Qt::Key_Super_R || key == Qt::Key_CapsLock || key == Qt::Key_NumLock;
+}
+
+// How many keys after this one belong to its compose sequence: two after the Compose key, one
+// after a dead key; none for any other key.
+int ComposeKeysAfter(int key) {
+  if (key == Qt::Key_Multi_key) return 2;
+  if (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay) return 1;
+  return 0;
+}
+
 bool IsTyping(const QKeyEvent& event) {
   const QString text = event.text();
   if (text.isEmpty() || event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
@@ -152,6 +166,21 @@ void TCurrencyEdit::EmitChanged() {
 }
 
 void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
+  // A compose or dead-key sequence that reaches the field key by key is one the toolkit could not
+  // compose (in a locale it has no compose table for). It is refused whole, with one beep, rather
+  // than typed in pieces: "Compose ^ 3" must not type "3".
+  if (const int keys = ComposeKeysAfter(event->key())) {
+    composeKeysLeft_ = keys;
+    TApplication::Beep();
+    return;
+  }
+  if (composeKeysLeft_ > 0) {
+    if (IsTyping(*event)) {
+      --composeKeysLeft_;
+      return;
+    }
+    if (!IsModifier(event->key())) composeKeysLeft_ = 0;  // the sequence was given up
+  }
   if (event->matches(QKeySequence::Undo)) {
     Undo();
     return;

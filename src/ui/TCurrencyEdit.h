@@ -78,7 +78,8 @@ class TCurrencyEdit : public QLineEdit {
 
   form::CalculatorForm& form_;
   const tax::Figure figure_;
-  bool showing_ = false;  // the widget is being set to the model's text and selection
+  bool showing_ = false;     // the widget is being set to the model's text and selection
+  int composeKeysLeft_ = 0;  // keys of a compose sequence the toolkit did not compose
   Reporter reporter_;
   std::function<QString()> toolTipSource_;
   QString menuItemText_;

@@ -101,6 +101,29 @@ TEST_F(CalculatorTest, AccessibilityEditsFollowTheRulesAndNeverTouchAnOutput) {
   EXPECT_EQ(QApplication::focusWidget(), form->eEid);
 }
 
+// Where the toolkit has no compose table for the locale, a compose sequence arrives key by key;
+// it is refused whole, not typed in pieces.
+TEST_F(CalculatorTest, ComposeSequencesTheToolkitDidNotComposeAreRefusedWhole) {
+  QWidget* salary = form->eMonthlySalary;
+  Type("12");
+  SendKey(salary, Qt::Key_Multi_key, Qt::NoModifier, "");
+  SendKey(salary, Qt::Key_Shift, Qt::ShiftModifier, "");
+  SendKey(salary, Qt::Key_AsciiCircum, Qt::ShiftModifier, "^");
+  SendKey(salary, Qt::Key_3, Qt::NoModifier, "3");
+  EXPECT_EQ(form->eMonthlySalary->text(), "12");
+  EXPECT_EQ(beeps, 1);
+  SendKey(salary, Qt::Key_Dead_Acute, Qt::NoModifier, "");
+  SendKey(salary, Qt::Key_5, Qt::NoModifier, "5");
+  SendKey(salary, Qt::Key_4, Qt::NoModifier, "4");
+  EXPECT_EQ(form->eMonthlySalary->text(), "124");
+  EXPECT_EQ(beeps, 2);
+  // a sequence given up by another key leaves the keys after it to type
+  SendKey(salary, Qt::Key_Multi_key, Qt::NoModifier, "");
+  SendKey(salary, Qt::Key_End, Qt::NoModifier, "");
+  SendKey(salary, Qt::Key_7, Qt::NoModifier, "7");
+  EXPECT_EQ(form->eMonthlySalary->text(), "1,247");
+}
+
 QAccessibleEditableTextInterface* EditableText(QWidget* field) {
   return QAccessible::queryAccessibleInterface(field)->editableTextInterface();
 }
