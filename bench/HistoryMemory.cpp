@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   app.SetBeeper([] {});
   struct Run {
     int length, keys;
-  } const runs[] = {{100'000, 500}, {1'000'000, 200}};
+  } const runs[] = {{10'000, 500}, {60'000, 200}};  // within a field's 65,536 characters
   for (const Run& run : runs) {
     TNVCalcForm form(nullptr, [] { return amount::NumberSymbols{",", ".", 2}; });
     form.show();
