@@ -290,7 +290,7 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
   const auto column = static_cast<std::size_t>(inputs_.column[k]);
   if (column >= record.fieldCount) return true;  // an empty cell at a worksheet row's end
   const std::string& cell = record.fields[column];
-  const std::string_view name = ColumnName(static_cast<tax::Figure>(k));
+  const auto name = [k] { return ColumnName(tax::kInputs[k]); };  // for a refusal only
   if (record.cells) {
     const SheetCell& typed = (*record.cells)[column];
     std::string_view refusal;
@@ -321,7 +321,7 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
         break;
     }
     if (!refusal.empty()) {
-      Fail(record, fmt::format("{}: {} {}", name,
+      Fail(record, fmt::format("{}: {} {}", name(),
                                cell.empty() ? "the cell" : amount::QuoteCell(cell), refusal));
       return false;
     }
@@ -338,7 +338,7 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
     read = amount::ReadCellAmount(cell, reading);
   }
   if (!read.error.empty()) {
-    Fail(record, fmt::format("{}: {}", name, read.error));
+    Fail(record, fmt::format("{}: {}", name(), read.error));
     return false;
   }
   value = read.value;

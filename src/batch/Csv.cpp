@@ -220,12 +220,36 @@ void CsvReader::EndRecord(CsvFault fault, std::size_t faultLine) {
 
 namespace {
 
+// The bytes that make a field need quotes, one table per delimiter: each byte of every field
+// written is looked up once.
+struct QuotedBytes {
+  explicit constexpr QuotedBytes(char delimiter) {
+    for (const char c : {delimiter, '"', '\r', '\n'}) table[static_cast<unsigned char>(c)] = true;
+  }
+  bool table[256] = {};
+};
+
+const QuotedBytes& QuotedBytesFor(char delimiter) {
+  static constexpr QuotedBytes kComma(','), kSemicolon(';'), kTab('\t');
+  if (delimiter == ',') return kComma;
+  if (delimiter == ';') return kSemicolon;
+  if (delimiter == '\t') return kTab;
+  static thread_local char other = 0;
+  static thread_local QuotedBytes otherTable(0);
+  if (other != delimiter) {
+    other = delimiter;
+    otherTable = QuotedBytes(delimiter);
+  }
+  return otherTable;
+}
+
 bool NeedsQuotes(std::string_view field, char delimiter) {
   if (field.empty()) return false;
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   if (blank(field.front()) || blank(field.back())) return true;
+  const bool* quoted = QuotedBytesFor(delimiter).table;
   for (const char c : field)
-    if (c == delimiter || c == '"' || c == '\r' || c == '\n') return true;
+    if (quoted[static_cast<unsigned char>(c)]) return true;
   return false;
 }
 
