@@ -53,10 +53,7 @@ std::size_t LenientRecords(std::string_view csv, char delimiter) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  batch::Options options;
-  options.output = static_cast<batch::FigureForm>(data[0] % 3);
-  options.windowInput = (data[0] & 0x80) != 0;
-  options.symbols = FuzzSymbols(data[0] >> 2);
+  batch::Options options = FuzzOptions(data[0]);
   options.explain = (data[1] & 4) != 0;
   constexpr char kDelimiters[] = {0, ',', ';', '\t'};
   if (const char delimiter = kDelimiters[data[1] % 4]) options.delimiter = delimiter;

@@ -6,7 +6,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzCheck.h"
 #include "batch/Batch.h"
+
+// The options a fuzz input's first byte picks: the output's form, window or machine reading,
+// and the number symbols.
+inline batch::Options FuzzOptions(unsigned char pick) {
+  batch::Options options;
+  options.output = static_cast<batch::FigureForm>(pick % 3);
+  options.windowInput = (pick & 0x80) != 0;
+  options.symbols = FuzzSymbols(pick >> 2);
+  return options;
+}
 
 struct PayrollRun {
   batch::Outcome outcome;

@@ -73,10 +73,7 @@ std::string Archive(const std::vector<std::pair<std::string, std::string>>& part
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  batch::Options options;
-  options.output = static_cast<batch::FigureForm>(data[0] % 3);
-  options.windowInput = (data[0] & 0x80) != 0;
-  options.symbols = FuzzSymbols(data[0] >> 2);
+  batch::Options options = FuzzOptions(data[0]);
   options.explain = (data[1] & 2) != 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
   std::string workbook;

@@ -390,13 +390,11 @@ void TNVCalcForm::Report(const form::Reaction& reaction, TCurrencyEdit::When whe
     ShowReport(reaction);
     return;
   }
-  if (reportQueued_) return;  // not reached: the form takes no edit while a report is due
-  reportQueued_ = true;
+  // The form takes no edit while this report is due, so no other comes before it is shown.
   TApplication::HoldInput();
   QMetaObject::invokeMethod(
       this,
       [this, reaction] {
-        reportQueued_ = false;
         TApplication::ReleaseInput();
         ShowReport(reaction);
       },
@@ -415,7 +413,8 @@ void TNVCalcForm::ShowReport(const form::Reaction& reaction) {
 }
 
 TNVCalcForm::~TNVCalcForm() {
-  if (reportQueued_) TApplication::ReleaseInput();
+  // a report shown at once is shown before its event returns: one still due was queued
+  if (form_.ReportPending()) TApplication::ReleaseInput();
   QAccessible::removeActivationObserver(this);
   // The fields are views of form_, which is gone before QWidget's destructor would delete them.
   qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));

@@ -117,6 +117,5 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   std::array<TCurrencyEdit*, tax::kFigureCount> fields_{};
   TCachedPanelStyle* fieldStyle_;
   bool shownOnce_ = false;
-  bool reportQueued_ = false;
   bool screenReader_ = false;  // an assistive technology is listening
 };

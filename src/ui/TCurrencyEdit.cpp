@@ -35,9 +35,6 @@ bool ConfirmsOnFocusOut(Qt::FocusReason reason) {
          reason != Qt::MenuBarFocusReason;
 }
 
-// A key that types text: anything but control characters and Ctrl or Meta shortcuts. Alt with a
-// character, format characters and characters beyond the Basic Multilingual Plane are typing
-// too, and the field's filter decides on them.
 bool IsModifier(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
          key == Qt::Key_AltGr || key == Qt::Key_Meta || key == Qt::Key_Super_L ||
@@ -52,6 +49,9 @@ int ComposeKeysAfter(int key) {
   return 0;
 }
 
+// A key that types text: anything but control characters and Ctrl or Meta shortcuts. Alt with a
+// character, format characters and characters beyond the Basic Multilingual Plane are typing
+// too, and the field's filter decides on them.
 bool IsTyping(const QKeyEvent& event) {
   const QString text = event.text();
   if (text.isEmpty() || event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return false;
@@ -83,11 +83,7 @@ void TCurrencyEdit::SetValue(double amount) {
 }
 
 void TCurrencyEdit::Refresh() {
-  const std::string& utf8 = Model().Text();
-  const bool changed =
-      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())) != text();
-  Show();
-  if (changed) EmitChanged();
+  if (Show()) EmitChanged();
 }
 
 void TCurrencyEdit::Undo() {
@@ -111,11 +107,12 @@ void TCurrencyEdit::Apply(const form::Reaction& reaction, When when) {
   }
 }
 
-void TCurrencyEdit::Show() {
+bool TCurrencyEdit::Show() {
   const std::string& utf8 = Model().Text();
   const QString shown = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   showing_ = true;
-  if (shown != text()) setText(shown);
+  const bool changed = shown != text();
+  if (changed) setText(shown);
   const int anchor = Utf16Position(utf8, Model().Anchor());
   const int caret = Utf16Position(utf8, Model().Caret());
   if (anchor == caret) {
@@ -124,6 +121,7 @@ void TCurrencyEdit::Show() {
     setSelection(anchor, caret - anchor);
   }
   showing_ = false;
+  return changed;
 }
 
 void TCurrencyEdit::SyncSelection() {

@@ -34,9 +34,9 @@ class TCurrencyEdit : public QLineEdit {
 
   // Shows the text and selection the form holds now, after the form changed the field itself:
   // Refresh for a recalculated result fires PropertiesChange if the shown text changes; Show,
-  // for the same amounts in new number symbols, fires nothing.
+  // for the same amounts in new number symbols, fires nothing and says whether the text changed.
   void Refresh();
-  void Show();
+  bool Show();
 
   void Undo();
   void Redo();
