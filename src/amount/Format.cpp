@@ -92,6 +92,7 @@ constexpr auto PowerOfTenDividers(std::index_sequence<k...>) {
       DivideByPowerOfTen<k>...};
 }
 QuotientAndRemainder DivideByPowerOfTen(std::uint64_t n, int k) {
+  if (k == 2) return DivideByPowerOfTen<2>(n);  // cents, the most frequent, without a call
   static constexpr auto kDividers = PowerOfTenDividers(std::make_index_sequence<19>());
   return kDividers[static_cast<std::size_t>(k)](n);
 }
@@ -220,6 +221,35 @@ Decimal RoundedForDisplay(double magnitude, int decimals) {
   return RoundToDigits(digits, digits.point + decimals);
 }
 
+// The digits of an amount shown with `decimals` decimals, as the amount divided by 10^-decimals,
+// in one step where the rounding to 18 significant digits cannot matter: the amount lies farther
+// from a half at the last decimal shown than one unit of its 18th digit, so that rounding it to
+// 18 digits first cannot move it to the other side of that half, and rounding half away from
+// zero gives what the two roundings give. Amounts from 1 to below 1e15 whose fraction has at
+// most 60 bits, shown with up to 3 decimals; nullopt for others and for those near a half.
+//   1234.5 with 2 decimals gives 123450; 1000.005 (1000.00499999999999545...) gives nullopt
+std::optional<std::uint64_t> ShownDigitsAwayFromHalf(double magnitude, int decimals) {
+  if (!(magnitude >= 1 && magnitude < 1e15) || decimals > 3) return std::nullopt;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int exponent = static_cast<int>(bits >> 52) - 1075;  // magnitude = mantissa × 2^exponent
+  const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const std::uint64_t scale = kPowersOfTen[decimals];
+  if (exponent >= 0) return (mantissa << exponent) * scale;  // whole, below 1e15: no rounding
+  const int shift = -exponent;
+  if (shift > 60) return std::nullopt;
+  const std::uint64_t scaled = mantissa * scale;  // below 2^53 × 1000: exact
+  const std::uint64_t shown = scaled >> shift;
+  const std::uint64_t rest = scaled & ((1ULL << shift) - 1);  // the dropped part, in 2^-shift
+  const std::uint64_t half = 1ULL << (shift - 1);
+  const std::uint64_t distance = rest > half ? rest - half : half - rest;
+  // digits the 18 significant ones keep beyond the last one shown: at least 0 below 1e15
+  const int finer = 18 - DecimalLength(mantissa >> shift) - decimals;
+  if (static_cast<Uint128>(distance) * kPowersOfTen[finer] <= (static_cast<Uint128>(1) << shift))
+    return std::nullopt;
+  return rest > half ? shown + 1 : shown;
+}
+
 // Collects a short text on the stack and appends it to a string in one piece, sparing the
 // string a check of its capacity for every character.
 class Appender {
@@ -332,52 +362,68 @@ Section ParseSection(std::string_view format) {
   return s;
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // A plain section's text of kept / 10^maxDecimals, whose whole part is at least 1: what Render
-// writes for it, straight from the integer into room made for it at the end of `out`.
+// writes for it, straight from the integer, written backwards on the stack and appended in one
+// piece.
 void RenderPlain(std::string& out, const Section& s, std::uint64_t kept,
                  const NumberSymbols& symbols) {
-  const QuotientAndRemainder split = DivideByPowerOfTen(kept, s.maxDecimals);
-  char whole[24];
-  const int wholeLength =
-      static_cast<int>(std::to_chars(whole, whole + sizeof whole, split.quotient).ptr - whole);
-  const int length = std::max(wholeLength, s.minIntegerDigits);  // at most 20 in a plain section
-  const bool group = s.grouping && !symbols.grouping.empty();
-  // Written on the stack and appended in one piece: no room to clear in `out` first.
-  const std::size_t room = s.prefix.size() + s.suffix.size() + symbols.decimal.size() +
-                           static_cast<std::size_t>(length) * (1 + symbols.grouping.size()) +
-                           static_cast<std::size_t>(s.maxDecimals);
-  char stack[128];
-  std::string heap;
-  if (room > sizeof stack) heap.resize(room);
-  char* const begin = room > sizeof stack ? heap.data() : stack;
-  char* p = begin;
-  auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
-  put(s.prefix);
-  if (group) {
-    for (int i = 0; i < length; ++i) {
-      if (i > 0 && (length - i) % 3 == 0) put(symbols.grouping);
-      *p++ = i < length - wholeLength ? '0' : whole[i - (length - wholeLength)];
+  // room for 20 integer digits, each after a grouping character of up to 4 bytes, a decimal
+  // character and the at most 19 decimals of a 64-bit integer
+  char buffer[128];
+  char* const end = buffer + sizeof buffer;
+  char* p = end;
+  const auto putBack = [&p](std::string_view text) {
+    if (text.size() == 1) {  // most symbols: no call to copy one byte
+      *--p = text[0];
+      return;
     }
-  } else {
-    p = std::fill_n(p, length - wholeLength, '0');
-    p = std::copy_n(whole, wholeLength, p);
-  }
+    p -= text.size();
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+  };
+  const auto putPair = [&p](std::uint64_t pair) {  // two digits at once, pair being below 100
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * pair, 2);
+  };
+  std::uint64_t whole = kept;
   if (s.maxDecimals > 0) {
+    const QuotientAndRemainder split = DivideByPowerOfTen(kept, s.maxDecimals);
+    whole = split.quotient;
     std::uint64_t fraction = split.remainder;
     int shown = s.maxDecimals;
     while (shown > s.minDecimals && fraction % 10 == 0) {
       fraction /= 10;
       --shown;
     }
-    if (shown > 0) {
-      put(symbols.decimal);
-      for (int i = shown - 1; i >= 0; --i, fraction /= 10)
-        p[i] = static_cast<char>('0' + fraction % 10);
-      p += shown;
+    if (shown == 2) {
+      putPair(fraction);
+    } else {
+      for (int i = 0; i < shown; ++i, fraction /= 10) *--p = static_cast<char>('0' + fraction % 10);
     }
+    if (shown > 0) putBack(symbols.decimal);
   }
-  put(s.suffix);
-  out.append(begin, static_cast<std::size_t>(p - begin));
+  const std::string_view grouping = s.grouping ? symbols.grouping : std::string_view();
+  int digits = 0;
+  if (grouping.empty()) {
+    for (; whole >= 100; whole /= 100, digits += 2) putPair(whole % 100);
+  }
+  do {
+    if (digits > 0 && digits % 3 == 0) putBack(grouping);
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+    ++digits;
+  } while (whole > 0 || digits < s.minIntegerDigits);
+  if (s.prefix.size() <= static_cast<std::size_t>(p - buffer)) {
+    putBack(s.prefix);
+  } else {
+    out.append(s.prefix);
+  }
+  out.append(p, static_cast<std::size_t>(end - p));
+  if (!s.suffix.empty()) out.append(s.suffix);
 }
 
 // A run of characters kept on the stack while it is short, as an amount's digits always are.
@@ -518,6 +564,11 @@ void AppendParsed(std::string& out, double amount, const ParsedFormat& parsed,
   const Section& section = parsed.sections[shown];
   if (section.plain) {
     // nearly every amount: no digit string at all, from the binary form to the text
+    if (const std::optional<std::uint64_t> kept =
+            ShownDigitsAwayFromHalf(magnitude, section.maxDecimals)) {
+      if (negative && shown == 0) out += '-';
+      return RenderPlain(out, section, *kept, symbols);
+    }
     if (const std::optional<DigitsAsInteger> n = EighteenDigitsOfWholeAndCents(magnitude)) {
       if (const std::optional<std::uint64_t> kept = RoundedToDecimals(*n, section.maxDecimals)) {
         if (negative && shown == 0) out += '-';

@@ -35,21 +35,25 @@ std::optional<double> ReadShort(std::string_view text, std::string_view decimal)
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
   std::uint64_t mantissa = 0;
   int digits = 0;
-  int decimals = -1;  // digits after the decimal character, once it is passed
+  int before = -1;  // the digits before the decimal character, once it is passed
+  // a one-byte decimal character, as most are, compared as a byte
+  const char point = decimal.size() == 1 ? decimal[0] : '\0';
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       if (++digits > 15) return std::nullopt;
       mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      if (decimals >= 0) ++decimals;
-    } else if (decimals < 0 && !decimal.empty() && text.substr(i, decimal.size()) == decimal) {
-      decimals = 0;
+    } else if (before < 0 &&
+               (point != '\0' ? c == point
+                              : !decimal.empty() && text.substr(i, decimal.size()) == decimal)) {
+      before = digits;
       i += decimal.size() - 1;
     } else {
       return std::nullopt;  // an exponent, a blank, or no number: read from the text
     }
   }
   if (digits == 0) return std::nullopt;
+  const int decimals = before < 0 ? 0 : digits - before;
   double value = static_cast<double>(mantissa);
   if (decimals > 0) value = (ext::Extended(value) / kPowersOfTen[decimals]).ToDouble();
   return negative ? -value : value;

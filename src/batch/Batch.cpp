@@ -347,9 +347,24 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
 
 void Payroll::Compute(const Record& record) {
   tax::SalaryFigures figures{};
-  for (std::size_t k = 0; k < tax::kInputCount; ++k)
-    if (inputs_.column[k] >= 0 && !ReadInput(record, k, tax::AmountOf(figures, tax::kInputs[k])))
-      return;
+  // Text cells read as they stand take the plainest amounts, nearly all a payroll holds, as
+  // ReadCellAmount would read them first; the others by ReadInput.
+  const bool plainText = !record.cells && !(toUtf8_ && options_.windowInput);
+  const std::string_view decimal =
+      options_.windowInput ? options_.symbols.decimal : kMachineSymbols.decimal;
+  for (std::size_t k = 0; k < tax::kInputCount; ++k) {
+    const int column = inputs_.column[k];
+    if (column < 0) continue;
+    double& value = tax::AmountOf(figures, tax::kInputs[k]);
+    if (plainText && static_cast<std::size_t>(column) < record.fieldCount) {
+      if (const std::optional<double> plain =
+              amount::ReadPlainAmount(record.fields[static_cast<std::size_t>(column)], decimal)) {
+        value = *plain;
+        continue;
+      }
+    }
+    if (!ReadInput(record, k, value)) return;
+  }
   try {
     tax::Calculate(figures, *options_.schedule);
   } catch (const ext::FloatingPointOverflow& overflow) {

@@ -162,6 +162,9 @@ TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
       }
     }
   }
+  // Half cents from 1000.005 to 1100.005: one in 25 of these doubles lies under the half by
+  // less than half a unit of its 18th digit, so that its 18 digits reach the half.
+  for (int cents = 100'000; cents < 110'000; ++cents) cases.push_back((cents + 0.5) / 100);
   auto grouped = [](const std::string& digits) {
     std::string out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
