@@ -71,6 +71,63 @@ build_web_dependencies() {
   ) || { tail -n 30 "$src"/*.log; return 1; }
 }
 
+# The Debian source package $1's files in the current folder. Where the newest version's files
+# are not (yet) on the mirror, an earlier version that apt still lists is taken instead: only its
+# upstream tarball is used.
+fetch_source() {
+  local pkg=$1 version
+  apt-get source --download-only -qq "$pkg" >/dev/null 2>&1 && return 0
+  for version in $(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -ruV); do
+    apt-get source --download-only -qq "$pkg=$version" >/dev/null 2>&1 && return 0
+  done
+  echo "cannot download the source package $pkg" >&2
+  return 1
+}
+
+# What the batch library links, built for WebAssembly from Debian's source packages into
+# $WEB_DEPS_DIR/prefix, once: libcsv, zlib, expat, libzip, and libxlsxwriter with its own
+# minizip and exact doubles.
+build_web_batch_dependencies() {
+  local prefix="$WEB_DEPS_DIR/prefix"
+  [ -f "$prefix/lib/libxlsxwriter.a" ] && return 0
+  enable_source_packages
+  web_environment
+  local src="$WEB_DEPS_DIR/batch-src" pkg
+  rm -rf "$src" && mkdir -p "$src"
+  for pkg in libcsv zlib expat libzip libxlsxwriter; do
+    (cd "$src" && again fetch_source "$pkg")
+  done
+  for archive in "$src"/*.orig.tar.*; do tar -C "$src" -xf "$archive"; done
+  echo "Building libcsv, zlib, expat, libzip and libxlsxwriter for WebAssembly (about 2 minutes)"
+  local cmake_web=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
+    -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a")
+  (
+    set -e
+    cd "$src"/libcsv-*/
+    emcc -O2 -c libcsv.c -o libcsv.o
+    emar rcs libcsv.a libcsv.o
+    mkdir -p "$prefix/lib" "$prefix/include"
+    cp libcsv.a "$prefix/lib/" && cp csv.h "$prefix/include/"
+    cd "$src"/zlib-*/
+    emconfigure ./configure --static --prefix="$prefix"
+    emmake make -j"$(nproc)" libz.a && emmake make install
+    "${cmake_web[@]}" -S "$(echo "$src"/expat-*/)" -B "$src/expat-build" \
+      -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+      -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+    cmake --build "$src/expat-build" -j"$(nproc)" && cmake --install "$src/expat-build"
+    "${cmake_web[@]}" -S "$(echo "$src"/libzip-*/)" -B "$src/libzip-build" \
+      -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
+      -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+      -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+      -DBUILD_DOC=OFF
+    cmake --build "$src/libzip-build" -j"$(nproc)" && cmake --install "$src/libzip-build"
+    "${cmake_web[@]}" -S "$(echo "$src"/libxlsxwriter-*/)" -B "$src/xlsxwriter-build" \
+      -DUSE_DTOA_LIBRARY=ON -DUSE_SYSTEM_MINIZIP=OFF -DUSE_NO_MD5=ON
+    cmake --build "$src/xlsxwriter-build" -j"$(nproc)" && cmake --install "$src/xlsxwriter-build"
+  ) >"$src/build.log" 2>&1 || { tail -n 40 "$src/build.log"; return 1; }
+}
+
 # libxlsxwriter as Debian ships it writes every number to 16 significant digits, which loses the
 # last bits of a double. It is built from Debian's own source with the library's exact double
 # conversion (USE_DTOA_LIBRARY) as a static library in $XLSXWRITER_DIR, once.

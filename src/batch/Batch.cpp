@@ -46,6 +46,39 @@ std::string DelimiterName(char delimiter) {
 
 }  // namespace
 
+void ShownTotal::Add(double figure) {
+  // the figure's text as the machine form writes it, "-1234.57", read back as whole cents
+  std::string shown;
+  amount::AppendAmount(shown, figure, "0.00;-0.00", kMachineSymbols);
+  const bool negative = shown.starts_with('-');
+  __extension__ __int128 cents = 0;
+  for (const char c : std::string_view(shown).substr(negative ? 1 : 0)) {
+    if (c == '.') continue;
+    if (c < '0' || c > '9') {  // "1.5E18", "INF", "NAN"
+      beyond_ = true;
+      return;
+    }
+    cents = cents * 10 + (c - '0');
+  }
+  cents_ += negative ? -cents : cents;
+}
+
+std::string ShownTotal::Text(const amount::NumberSymbols& symbols) const {
+  if (beyond_) return "";
+  __extension__ unsigned __int128 magnitude =
+      cents_ < 0 ? -static_cast<unsigned __int128>(cents_) : static_cast<unsigned __int128>(cents_);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude > 0 || digits.size() < 3);
+  std::string text = cents_ < 0 ? "-" : "";
+  text.append(digits, 0, digits.size() - 2)
+      .append(symbols.decimal)
+      .append(digits.substr(digits.size() - 2));
+  return amount::Regroup(text, 0, symbols).text;
+}
+
 Payroll::Payroll(const Options& options, XlsxWriter& sheet, std::FILE* errors)
     : Payroll(options, nullptr, errors) {
   sheet_ = &sheet;
@@ -69,7 +102,7 @@ Payroll::~Payroll() {
 }
 
 void Payroll::Start(std::string_view name, CsvReader* reader) {
-  name_ = name;
+  name_.assign(name);
   reader_ = reader;
   inHeader_ = true;
   outcome_ = Outcome::kRead;
@@ -85,31 +118,41 @@ Outcome Payroll::End() {
 }
 
 Outcome Payroll::Run(std::FILE* in, std::string_view name, std::string_view start) {
-  CsvReader reader([this](const Record& record) { OnRecord(record); }, options_.delimiter);
-  Start(name, &reader);
-  Utf16Decoder decoder;
-  reader.Feed(decoder.Decode(start));
+  Begin(name);
+  Feed(start);
   std::string buffer(kReadSize, '\0');
   std::size_t got;
   while (outcome_ == Outcome::kRead && (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
-    reader.Feed(decoder.Decode({buffer.data(), got}));
-  if (outcome_ == Outcome::kRead && std::ferror(in)) {
+    Feed({buffer.data(), got});
+  if (outcome_ == Outcome::kRead && std::ferror(in))
     Stop(Outcome::kUnreadable, std::strerror(errno));
-    return End();
-  }
-  if (outcome_ == Outcome::kRead) reader.Feed(decoder.Finish());
-  if (outcome_ == Outcome::kRead) reader.Finish();
-  return End();
+  return Finish();
 }
 
 Outcome Payroll::RunText(std::string_view csv, std::string_view name) {
-  CsvReader reader([this](const Record& record) { OnRecord(record); }, options_.delimiter);
-  Start(name, &reader);
-  Utf16Decoder decoder;
-  reader.Feed(decoder.Decode(csv));
-  if (outcome_ == Outcome::kRead) reader.Feed(decoder.Finish());
-  if (outcome_ == Outcome::kRead) reader.Finish();
-  return End();
+  Begin(name);
+  Feed(csv);
+  return Finish();
+}
+
+void Payroll::Begin(std::string_view name) {
+  pieces_ = std::make_unique<CsvReader>([this](const Record& record) { OnRecord(record); },
+                                        options_.delimiter);
+  piecesDecoder_ = Utf16Decoder();
+  Start(name, pieces_.get());
+}
+
+bool Payroll::Feed(std::string_view bytes) {
+  if (outcome_ == Outcome::kRead && pieces_) pieces_->Feed(piecesDecoder_.Decode(bytes));
+  return outcome_ == Outcome::kRead;
+}
+
+Outcome Payroll::Finish() {
+  if (outcome_ == Outcome::kRead && pieces_) pieces_->Feed(piecesDecoder_.Finish());
+  if (outcome_ == Outcome::kRead && pieces_) pieces_->Finish();
+  const Outcome outcome = End();
+  pieces_.reset();
+  return outcome;
 }
 
 Outcome Payroll::RunWorkbook(const std::string& path, std::string_view name) {
@@ -149,7 +192,7 @@ void Payroll::OnRecord(const Record& record) {
     TakeHeader(record);
     return;
   }
-  ++records_;
+  if (++records_ % kProgressEvery == 0 && options_.progress) options_.progress(records_);
   if (record.fault == CsvFault::kUnclosedQuote) {
     Fail(record, fmt::format("{} in this record: its row keeps the cells before it, and its "
                              "lines after line {} are read again as records of their own",
@@ -383,11 +426,16 @@ void Payroll::Compute(const Record& record) {
   double values[std::size(kOutputFigures)];
   for (std::size_t k = 0; k < std::size(kOutputFigures); ++k)
     values[k] = tax::AmountOf(figures, kOutputFigures[k]);
+  if (options_.totals) {
+    annualTaxTotal_.Add(figures.AnnualTax);
+    annualIncomeTotal_.Add(figures.AnnualIncome);
+  }
   WriteRow(record, values, "", working);
 }
 
 void Payroll::Fail(const Record& record, const std::string& message) {
   ++failures_;
+  if (keptFailures_.size() < options_.keptFailures) keptFailures_.push_back({record.line, message});
   std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(), record.line,
                message.c_str());
   WriteRow(record, nullptr, message, "");

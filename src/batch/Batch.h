@@ -26,6 +26,7 @@
 #include "batch/Columns.h"
 #include "batch/Csv.h"
 #include "batch/Recode.h"
+#include "batch/Utf16.h"
 #include "tax/SalaryFigures.h"
 
 namespace batch {
@@ -45,6 +46,35 @@ struct Options {
   std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
   std::string sheet;              // a workbook's worksheet to read; empty for the first
   const tax::Schedule* schedule = &tax::SalarySchedule();  // what computes and explains the tax
+  std::size_t keptFailures = 0;  // how many failed records KeptFailures() lists, the first ones
+  bool totals = false;           // sum the figures of computed rows for Total()
+  // Called with the number of records read, every kProgressEvery records.
+  std::function<void(std::size_t)> progress;
+};
+
+inline constexpr std::size_t kProgressEvery = 4096;
+
+// A failed record: its first line and why it was not computed.
+struct Failure {
+  std::size_t line;
+  std::string message;
+  bool operator==(const Failure&) const = default;
+};
+
+// The sum of one figure over the computed records, each figure taken as the window shows it
+// (rounded to cents, half away from zero), summed exactly.
+//   ShownTotal t; t.Add(0.005); t.Add(1234567.994);
+//   t.Text({",", ".", 2}) == "1,234,568.00"     t.Text({".", ",", 2}) == "1.234.568,00"
+class ShownTotal {
+ public:
+  void Add(double figure);
+  // The total with the symbols' grouping and decimal characters; empty where a figure was
+  // beyond the amounts shown with cents (1e18 and more, infinite or not a number).
+  std::string Text(const amount::NumberSymbols& symbols) const;
+
+ private:
+  __extension__ __int128 cents_ = 0;  // room for 10^20 cents, billions of times over
+  bool beyond_ = false;
 };
 
 // The five figures appended to every row, in order, then the reason a row was not computed.
@@ -79,11 +109,24 @@ class Payroll {
   Outcome RunWorkbookBytes(std::string_view bytes, std::string_view name);
   // Reads one whole CSV input held in memory.
   Outcome RunText(std::string_view csv, std::string_view name);
+  // Reads one CSV input given in pieces, as they come: Begin, Feed for each piece, Finish.
+  // Feed is false once the input is no longer read (its header was refused, or the output
+  // failed); the pieces after it are not needed.
+  //   payroll.Begin("pay.csv"); payroll.Feed("Id,Monthly"); payroll.Feed("Salary\n7,150000\n");
+  //   payroll.Finish() == Outcome::kRead, having written what RunText writes for the whole
+  void Begin(std::string_view name);
+  bool Feed(std::string_view bytes);
+  Outcome Finish();
   // Writes out what is still gathered; false where the output could not be written.
   bool Flush();
 
   std::size_t Records() const { return records_; }
   std::size_t Failures() const { return failures_; }
+  // The first Options::keptFailures failed records of every input, in order.
+  const std::vector<Failure>& KeptFailures() const { return keptFailures_; }
+  // The annual tax and the net annual income summed where Options::totals asks for it.
+  const ShownTotal& AnnualTaxTotal() const { return annualTaxTotal_; }
+  const ShownTotal& AnnualIncomeTotal() const { return annualIncomeTotal_; }
   // Why the last input was not read to its end, or why the output failed.
   const std::string& Problem() const { return problem_; }
 
@@ -113,8 +156,10 @@ class Payroll {
   std::unique_ptr<Recoder> toUtf8_;  // for a locale whose character set is not UTF-8
   std::unique_ptr<Recoder> fromUtf8_;
   std::vector<amount::AmountFormat> formats_;  // each figure's, in the output's form
-  std::string_view name_;
+  std::string name_;
   CsvReader* reader_ = nullptr;
+  std::unique_ptr<CsvReader> pieces_;  // the reader of an input given by Feed
+  Utf16Decoder piecesDecoder_;
   char delimiter_ = ',';  // the output's: the first input's
   bool inHeader_ = true;  // the next record is an input's header
   bool wroteHeader_ = false;
@@ -124,6 +169,9 @@ class Payroll {
   std::string line_;  // the output being gathered
   std::size_t records_ = 0;
   std::size_t failures_ = 0;
+  std::vector<Failure> keptFailures_;
+  ShownTotal annualTaxTotal_;
+  ShownTotal annualIncomeTotal_;
   Outcome outcome_ = Outcome::kRead;
   std::string problem_;
 };

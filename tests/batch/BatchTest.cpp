@@ -310,3 +310,120 @@ TEST(BatchExplain, TheWorkingColumnIsTheWindowsAnnualTaxWorkingOnOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the payroll over the pieces of one CSV text, as a browser hands a file over.
+Output FeedPayroll(const std::vector<std::string_view>& pieces, batch::Options options = {}) {
+  char* outData = nullptr;
+  char* errData = nullptr;
+  std::size_t outSize = 0, errSize = 0;
+  std::FILE* out = open_memstream(&outData, &outSize);
+  std::FILE* err = open_memstream(&errData, &errSize);
+  Output result;
+  {
+    batch::Payroll payroll(options, out, err);
+    payroll.Begin("pay.csv");
+    for (const std::string_view piece : pieces)
+      if (!payroll.Feed(piece)) break;
+    result.outcome = payroll.Finish();
+    result.failures = payroll.Failures();
+  }
+  std::fclose(out);
+  std::fclose(err);
+  result.csv.assign(outData, outSize);
+  result.errors.assign(errData, errSize);
+  std::free(outData);
+  std::free(errData);
+  return result;
+}
+
+}  // namespace
+
+// However the input is cut into pieces (inside a UTF-16 unit, a quoted line break, a CRLF or
+// the header), what is written is what the whole text gives.
+TEST(BatchPieces, AnyCutGivesWhatTheWholeGives) {
+  std::u16string wide = u"Name;Monthly Salary\r\n\"A;\r\nB\";150000\r\nC;x\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t unit : wide)
+    utf16 += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  for (const std::string& csv :
+       {std::string("Id,MonthlySalary,Eid\r\n7,150000,\"1\"\r\n8,\"x\ny\",2\r\n9,\"Open,3\n10,1,2"),
+        utf16, std::string("Name\nAmina\n")}) {
+    const Output whole = RunPayroll(csv);
+    for (std::size_t cut = 0; cut <= csv.size(); ++cut) {
+      for (std::size_t second = cut; second <= csv.size(); second += 7) {
+        const std::string_view text(csv);
+        const Output pieces =
+            FeedPayroll({text.substr(0, cut), text.substr(cut, second - cut), text.substr(second)});
+        ASSERT_EQ(pieces.csv, whole.csv) << cut << " " << second;
+        ASSERT_EQ(pieces.errors, whole.errors) << cut << " " << second;
+        ASSERT_EQ(pieces.outcome, whole.outcome);
+      }
+    }
+  }
+  // after a refused header, Feed says so, and the rest need not be given
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* sink = open_memstream(&data, &size);
+  {
+    batch::Payroll payroll({}, sink, sink);
+    payroll.Begin("pay.csv");
+    EXPECT_FALSE(payroll.Feed("Name\nAmina\n"));
+    EXPECT_EQ(payroll.Finish(), batch::Outcome::kRefused);
+  }
+  std::fclose(sink);
+  std::free(data);
+}
+
+// The page lists the first failures with their lines, counts them all, reports progress, and
+// totals two figures as they are shown.
+TEST(BatchSummary, FirstFailuresProgressAndShownTotals) {
+  std::string csv = "Id,MonthlySalary,Other\n";
+  for (int i = 1; i <= 9000; ++i) csv += i % 1000 == 0 ? "x,abc,\n" : "7,150000,\n";
+  batch::Options options;
+  options.keptFailures = 3;
+  options.totals = true;
+  std::vector<std::size_t> progress;
+  options.progress = [&progress](std::size_t records) { progress.push_back(records); };
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  batch::Payroll payroll(options, sink, sink);
+  EXPECT_EQ(payroll.RunText(csv, "pay.csv"), batch::Outcome::kRead);
+  EXPECT_EQ(payroll.Failures(), 9u);
+  EXPECT_EQ(payroll.KeptFailures(),
+            (std::vector<batch::Failure>{
+                {1001,
+                 "MonthlySalary: \"abc\" is not an amount: it holds other characters than "
+                 "an amount's"},
+                {2001,
+                 "MonthlySalary: \"abc\" is not an amount: it holds other characters than "
+                 "an amount's"},
+                {3001,
+                 "MonthlySalary: \"abc\" is not an amount: it holds other characters than "
+                 "an amount's"}}));
+  EXPECT_EQ(progress, (std::vector<std::size_t>{4096, 8192}));
+  // 8,991 computed rows of 140,000.00 and 1,660,000.00
+  EXPECT_EQ(payroll.AnnualTaxTotal().Text(kEnglish), "1,258,740,000.00");
+  EXPECT_EQ(payroll.AnnualIncomeTotal().Text(kGerman), "14.925.060.000,00");
+  std::fclose(sink);
+}
+
+TEST(BatchSummary, ATotalAddsTheCentsShownNotTheDoubles) {
+  batch::ShownTotal example;  // the header's example
+  example.Add(0.005);
+  example.Add(1234567.994);
+  EXPECT_EQ(example.Text(kEnglish), "1,234,568.00");
+  EXPECT_EQ(example.Text(kGerman), "1.234.568,00");
+  batch::ShownTotal thirds;  // each shows 0.33: the total of what is shown is 0.99, not 1.00
+  for (int i = 0; i < 3; ++i) thirds.Add(1.0 / 3);
+  EXPECT_EQ(thirds.Text(kNoGrouping), "0.99");
+  batch::ShownTotal negative;
+  negative.Add(-0.5);
+  negative.Add(0.2);
+  EXPECT_EQ(negative.Text(kEnglish), "-0.30");
+  batch::ShownTotal beyond;
+  beyond.Add(1);
+  beyond.Add(1e18);
+  EXPECT_EQ(beyond.Text(kEnglish), "");
+  EXPECT_EQ(batch::ShownTotal().Text(kEnglish), "0.00");
+}
