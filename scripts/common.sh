@@ -32,7 +32,7 @@ TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
   clang libclang-rt-14-dev desktop-file-utils appstream locales python3-openpyxl)
 
 # What the browser page needs to build, and its tests to run in node and headless Chromium.
-WEB_PACKAGES=(emscripten cmake make libfmt-dev googletest nodejs xz-utils python3)
+WEB_PACKAGES=(emscripten cmake make libfmt-dev googletest nodejs xz-utils bzip2 python3)
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 WEB_DEPS_DIR="$ROOT_DIR/build-web-deps"
 
@@ -48,11 +48,17 @@ install_axe() {
 # Debian's emscripten finds its JavaScript modules only through NODE_PATH.
 web_environment() { export NODE_PATH=/usr/share/nodejs; }
 
-# GNU MPFR with GMP's mini-gmp inside, built for WebAssembly from Debian's source packages into
-# $WEB_DEPS_DIR/prefix, once; and {fmt}'s headers where the cross build finds nothing else.
+# What the page's WebAssembly links, built from Debian's source packages into
+# $WEB_DEPS_DIR/prefix, once: GNU MPFR, and the batch's libraries; and {fmt}'s headers where the
+# cross build finds nothing else.
 build_web_dependencies() {
   mkdir -p "$WEB_DEPS_DIR/fmt-include"
   ln -sfn /usr/include/fmt "$WEB_DEPS_DIR/fmt-include/fmt"
+  build_web_mpfr && build_web_batch_dependencies
+}
+
+# GNU MPFR with GMP's mini-gmp inside.
+build_web_mpfr() {
   [ -f "$WEB_DEPS_DIR/prefix/lib/libmpfr.a" ] && return 0
   enable_source_packages
   local src="$WEB_DEPS_DIR/src"
@@ -102,29 +108,28 @@ build_web_batch_dependencies() {
   local cmake_web=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix"
     -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a")
+  # every step chained by &&: inside a ( ... ) || handler, set -e would not stop at a failure
   (
-    set -e
-    cd "$src"/libcsv-*/
-    emcc -O2 -c libcsv.c -o libcsv.o
-    emar rcs libcsv.a libcsv.o
-    mkdir -p "$prefix/lib" "$prefix/include"
-    cp libcsv.a "$prefix/lib/" && cp csv.h "$prefix/include/"
-    cd "$src"/zlib-*/
-    emconfigure ./configure --static --prefix="$prefix"
-    emmake make -j"$(nproc)" libz.a && emmake make install
-    "${cmake_web[@]}" -S "$(echo "$src"/expat-*/)" -B "$src/expat-build" \
-      -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
-      -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
-    cmake --build "$src/expat-build" -j"$(nproc)" && cmake --install "$src/expat-build"
-    "${cmake_web[@]}" -S "$(echo "$src"/libzip-*/)" -B "$src/libzip-build" \
-      -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
-      -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
-      -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
-      -DBUILD_DOC=OFF
-    cmake --build "$src/libzip-build" -j"$(nproc)" && cmake --install "$src/libzip-build"
-    "${cmake_web[@]}" -S "$(echo "$src"/libxlsxwriter-*/)" -B "$src/xlsxwriter-build" \
-      -DUSE_DTOA_LIBRARY=ON -DUSE_SYSTEM_MINIZIP=OFF -DUSE_NO_MD5=ON
-    cmake --build "$src/xlsxwriter-build" -j"$(nproc)" && cmake --install "$src/xlsxwriter-build"
+    cd "$src"/libcsv-*/ && emcc -O2 -c libcsv.c -o libcsv.o && emar rcs libcsv.a libcsv.o &&
+      mkdir -p "$prefix/lib" "$prefix/include" &&
+      cp libcsv.a "$prefix/lib/" && cp csv.h "$prefix/include/" &&
+      cd "$src"/zlib-*/ && emconfigure ./configure --static --prefix="$prefix" &&
+      emmake make -j"$(nproc)" libz.a && emmake make install &&
+      "${cmake_web[@]}" -S "$(echo "$src"/libexpat-*/expat)" -B "$src/expat-build" \
+        -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+        -DEXPAT_BUILD_DOCS=OFF -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF &&
+      cmake --build "$src/expat-build" -j"$(nproc)" && cmake --install "$src/expat-build" &&
+      # CMake's type size checks read wasm objects wrongly: the sizes are given
+      "${cmake_web[@]}" -S "$(echo "$src"/libzip-*/)" -B "$src/libzip-build" \
+        -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4 \
+        -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
+        -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+        -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+        -DBUILD_DOC=OFF &&
+      cmake --build "$src/libzip-build" -j"$(nproc)" && cmake --install "$src/libzip-build" &&
+      "${cmake_web[@]}" -S "$(echo "$src"/libxlsxwriter-*/)" -B "$src/xlsxwriter-build" \
+        -DUSE_DTOA_LIBRARY=ON -DUSE_SYSTEM_MINIZIP=OFF -DUSE_NO_MD5=ON &&
+      cmake --build "$src/xlsxwriter-build" -j"$(nproc)" && cmake --install "$src/xlsxwriter-build"
   ) >"$src/build.log" 2>&1 || { tail -n 40 "$src/build.log"; return 1; }
 }
 

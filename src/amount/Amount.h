@@ -66,6 +66,21 @@ class AmountFormat {
   std::unique_ptr<const Sections> sections_;
 };
 
+// The shortest decimal text that reads back to the same double, laid out as the C++ library's
+// std::to_chars lays it out (fixed or "e" form, whichever is shorter, fixed on a tie; a whole
+// number in fixed form with all its exact digits), in every C++ library and apart from the C
+// locale.
+//   ShortestText(0.1) == "0.1"     ShortestText(1e22) == "1e+22"     ShortestText(-0.0) == "-0"
+//   ShortestText(1.2345678901234568e17) == "123456789012345680"
+std::string ShortestText(double value);
+
+// The double nearest a decimal text "[-]digits[.digits][e[+-]digits]" (at least one mantissa
+// digit), the whole text being one, apart from the C locale; nullopt for any other text and for
+// a value beyond the largest double. One below the smallest rounds to a subnormal or to 0.
+//   ReadDouble("-1.5e3") == -1500     ReadDouble("+1") == nullopt     ReadDouble("1e999") ==
+//   nullopt
+std::optional<double> ReadDouble(std::string_view text);
+
 // Reads typed text: grouping characters are dropped wherever they stand, then the text must be
 // spaces, an optional sign, digits with an optional decimal character and digits (at least one
 // digit or the decimal character), an optional exponent ("e" or "E", optional sign, digits that

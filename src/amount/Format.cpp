@@ -603,6 +603,48 @@ void AmountFormat::Append(std::string& out, double amount, const NumberSymbols& 
   AppendParsed(out, amount, sections_->parsed, symbols);
 }
 
+std::string ShortestText(double value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // {fmt}'s shortest digits, in its own layout: "123.45", "1e+22" or "1.2345678901234568e+17"
+  const std::string shortest = fmt::format("{}", std::fabs(value));
+  const std::size_t e = shortest.find('e');
+  const std::string_view mantissa = std::string_view(shortest).substr(0, e);
+  int exponent = 0;  // of the first significant digit
+  if (e != std::string::npos) {
+    const char* start = shortest.data() + e + 1 + (shortest[e + 1] == '+' ? 1 : 0);
+    std::from_chars(start, shortest.data() + shortest.size(), exponent);
+  }
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  std::string digits(mantissa.substr(0, point));
+  if (point < mantissa.size()) digits.append(mantissa.substr(point + 1));
+  exponent += static_cast<int>(point) - 1;
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    digits = "0";
+    exponent = 0;
+  } else {
+    exponent -= static_cast<int>(first);
+    digits.erase(0, first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+  }
+  const int count = static_cast<int>(digits.size());
+  std::string scientific = digits.substr(0, 1);
+  if (count > 1) scientific.append(".").append(digits, 1);
+  scientific += fmt::format("e{}{:02}", exponent < 0 ? '-' : '+', std::abs(exponent));
+  std::string fixed;
+  if (exponent >= count - 1) {
+    fixed = fmt::format("{:.0f}", std::fabs(value));  // whole: all its exact digits
+  } else if (exponent >= 0) {
+    fixed = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+            digits.substr(static_cast<std::size_t>(exponent) + 1);
+  } else {
+    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  return (std::signbit(value) ? "-" : "") +
+         (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+
 std::string FormatAmount(double amount, std::string_view format, const NumberSymbols& symbols) {
   std::string out;
   AppendAmount(out, amount, format, symbols);

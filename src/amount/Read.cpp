@@ -1,9 +1,14 @@
+#include <locale.h>
+
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "amount/Amount.h"
 #include "amount/Utf8.h"
+#include "extended/DecimalSyntax.h"
 #include "extended/Extended.h"
 
 namespace amount {
@@ -121,6 +126,18 @@ std::optional<double> Parse(std::string_view text, const NumberSymbols& symbols)
 
 std::optional<double> ReadPlainAmount(std::string_view text, std::string_view decimal) {
   return ReadShort(text, decimal);
+}
+
+std::optional<double> ReadDouble(std::string_view text) {
+  bool nonZero;
+  if (!ext::detail::IsPlainDecimal(text, nonZero) || text.starts_with('+')) return std::nullopt;
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string terminated(text);
+  char* end = nullptr;
+  // correctly rounded; what lies below the doubles rounds to a subnormal or to 0
+  const double value = strtod_l(terminated.c_str(), &end, c);
+  if (end != terminated.c_str() + terminated.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 std::optional<double> ParseAmount(std::string_view text, const NumberSymbols& symbols) {

@@ -30,12 +30,6 @@ const char* MachineFormat(tax::Figure figure) {
                                                                                : "0.00;-0.00";
 }
 
-void AppendShortest(std::string& line, double value) {
-  char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  line.append(digits, result.ptr);
-}
-
 bool NeedsRecoding(const std::string& codeset) {
   return codeset != "UTF-8" && codeset != "ANSI_X3.4-1968";
 }
@@ -45,6 +39,28 @@ std::string DelimiterName(char delimiter) {
 }
 
 }  // namespace
+
+std::string OutcomeMessage(Outcome outcome, std::string_view input, std::string_view output,
+                           std::string_view problem) {
+  switch (outcome) {
+    case Outcome::kRead:
+      return "";
+    case Outcome::kUnreadable:
+      return fmt::format("{}: cannot be read: {}", input, problem);
+    case Outcome::kRefused:
+      return fmt::format("{}: {}", input, problem);
+    case Outcome::kWriteFailed:
+      return fmt::format("writing {} failed: {}", output, problem);
+  }
+  return "";
+}
+
+std::string CompoundDocumentMessage(std::string_view input) {
+  return fmt::format(
+      "{}: it is a legacy .xls workbook or an encrypted one; save it as .xlsx "
+      "without a password, or as CSV",
+      input);
+}
 
 void ShownTotal::Add(double figure) {
   // the figure's text as the machine form writes it, "-1234.57", read back as whole cents
@@ -459,7 +475,7 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
         formats_[k].Append(line_, figures[k], kMachineSymbols);
         break;
       case FigureForm::kExact:
-        AppendShortest(line_, figures[k]);
+        line_.append(amount::ShortestText(figures[k]));
         break;
       case FigureForm::kWindow: {
         std::string text;

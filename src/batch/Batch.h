@@ -89,6 +89,15 @@ enum class Outcome {
   kWriteFailed,  // the output could not be written
 };
 
+// What the command says of an input whose outcome ends the run, or "" for kRead; `input` and
+// `output` name them, `problem` is Payroll::Problem().
+//   OutcomeMessage(Outcome::kWriteFailed, "pay.csv", "out.csv", "No space left on device") ==
+//     "writing out.csv failed: No space left on device"
+std::string OutcomeMessage(Outcome outcome, std::string_view input, std::string_view output,
+                           std::string_view problem);
+// What the command says of an input that is a legacy or encrypted workbook.
+std::string CompoundDocumentMessage(std::string_view input);
+
 class XlsxReader;
 class XlsxWriter;
 

@@ -26,13 +26,6 @@ int Failure(const std::string& message) {
   return kFailure;
 }
 
-bool EndsWithXlsx(const std::string& name) {
-  if (name.size() < 5) return false;
-  std::string end = name.substr(name.size() - 5);
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return end == ".xlsx";
-}
-
 std::string ReadRest(std::FILE* in, std::string start) {
   char buffer[1 << 16];
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
@@ -60,11 +53,9 @@ std::optional<int> RunOne(batch::Payroll& payroll, const std::string& file,
   }
   if (batch::LooksLikeCompoundDocument(start)) {
     if (!standardInput) std::fclose(in);
-    return Failure(name +
-                   ": it is a legacy .xls workbook or an encrypted one; save it as .xlsx "
-                   "without a password, or as CSV");
+    return Failure(batch::CompoundDocumentMessage(name));
   }
-  if (batch::LooksLikeZip(start) || (!standardInput && EndsWithXlsx(file))) {
+  if (batch::IsWorkbook(standardInput ? "" : file, start)) {
     if (standardInput) {
       const std::string bytes = ReadRest(in, std::move(start));
       if (std::ferror(in)) return Failure(name + ": cannot be read: " + std::strerror(errno));
@@ -77,17 +68,8 @@ std::optional<int> RunOne(batch::Payroll& payroll, const std::string& file,
     outcome = payroll.Run(in, name, start);
     if (!standardInput) std::fclose(in);
   }
-  switch (outcome) {
-    case batch::Outcome::kRead:
-      return std::nullopt;
-    case batch::Outcome::kUnreadable:
-      return Failure(name + ": cannot be read: " + payroll.Problem());
-    case batch::Outcome::kRefused:
-      return Failure(name + ": " + payroll.Problem());
-    case batch::Outcome::kWriteFailed:
-      return Failure("writing " + output.Name() + " failed: " + payroll.Problem());
-  }
-  return kFailure;
+  if (outcome == batch::Outcome::kRead) return std::nullopt;
+  return Failure(batch::OutcomeMessage(outcome, name, output.Name(), payroll.Problem()));
 }
 
 }  // namespace
@@ -116,7 +98,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!output.Open(error)) return Failure(error);
   std::optional<batch::XlsxWriter> workbook;
-  if (EndsWithXlsx(command.output)) {
+  if (batch::IsWorkbook(command.output, "")) {
     std::vector<std::string> formats;
     for (const tax::Figure figure : batch::kOutputFigures)
       formats.emplace_back(form::DisplayFormat(figure));
@@ -127,7 +109,8 @@ int main(int argc, char** argv) {
   for (const std::string& file : command.files)
     if (const std::optional<int> status = RunOne(payroll, file, output)) return *status;
   if (!payroll.Flush())
-    return Failure("writing " + output.Name() + " failed: " + payroll.Problem());
+    return Failure(
+        batch::OutcomeMessage(batch::Outcome::kWriteFailed, "", output.Name(), payroll.Problem()));
   if (workbook && !workbook->Close(error))
     return Failure("writing " + output.Name() + " failed: " + error);
   if (!output.Commit(error)) return Failure(error);

@@ -1,10 +1,13 @@
 #include "batch/XlsxReader.h"
 
+#include "amount/Amount.h"
+
 #include <expat.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -113,12 +116,8 @@ std::size_t ColumnOf(std::string_view reference) {
 
 // A number's text: whole numbers in full, others by their shortest round trip.
 std::string NumberText(double value) {
-  char digits[400];
   const bool whole = value == std::trunc(value) && std::fabs(value) < 1e17;
-  const auto end =
-      whole ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
-            : std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, end.ptr);
+  return whole ? fmt::format("{:.0f}", value) : amount::ShortestText(value);
 }
 
 // A date or time stored as days since the workbook's epoch, as ISO 8601 text.
@@ -352,11 +351,10 @@ class SheetHandler final : public XmlHandler {
       const std::size_t end = value_.find_last_not_of(' ');
       const std::string_view digits =
           start == std::string::npos ? "" : std::string_view(value_).substr(start, end - start + 1);
-      double number = 0;
-      const auto [stop, error] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), number);
       if (digits.empty()) return;
-      if (error != std::errc{} || stop != digits.data() + digits.size() || !std::isfinite(number)) {
+      const std::optional<double> read = amount::ReadDouble(digits);
+      const double number = read.value_or(0);
+      if (!read) {
         cell.type = CellType::kError;
         text = value_;
       } else {
@@ -446,6 +444,16 @@ bool LooksLikeZip(std::string_view start) {
 
 bool LooksLikeCompoundDocument(std::string_view start) {
   return start.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+bool IsWorkbook(std::string_view name, std::string_view start) {
+  constexpr std::string_view kExtension = ".xlsx";
+  if (LooksLikeZip(start)) return true;
+  if (name.size() < kExtension.size()) return false;
+  const std::string_view end = name.substr(name.size() - kExtension.size());
+  return std::equal(end.begin(), end.end(), kExtension.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
 }
 
 struct XlsxReader::Archive {

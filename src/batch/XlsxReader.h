@@ -21,6 +21,10 @@ namespace batch {
 bool LooksLikeZip(std::string_view start);
 // Whether they are those of a compound document: a legacy .xls, or an encrypted workbook.
 bool LooksLikeCompoundDocument(std::string_view start);
+// Whether an input named `name` ("" for standard input) that starts with `start` is read as a
+// workbook: where it looks like a zip, or its name ends in ".xlsx" in any letter case.
+//   IsWorkbook("Pay.XLSX", "") && IsWorkbook("", "PK\x03\x04") && !IsWorkbook("pay.csv", "Id,")
+bool IsWorkbook(std::string_view name, std::string_view start);
 
 // How many times the archive's size its parts may unpack to, and at least how much.
 inline constexpr std::size_t kUnpackedPerPackedByte = 100;

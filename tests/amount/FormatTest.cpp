@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -221,4 +222,47 @@ TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
               grouped(padded) + optional.substr(whole.size()))
         << std::hexfloat << x;
   }
+}
+
+// The batch's exact figures and a workbook's numbers are written as std::to_chars writes them,
+// also where the C++ library has no floating-point to_chars (WebAssembly's).
+TEST(ShortestText, LaysOutTheShortestDigitsAsToChars) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {0.1, "0.1"},
+      {1e22, "1e+22"},
+      {-0.0, "-0"},
+      {0.0, "0"},
+      {1e15, "1e+15"},
+      {123456, "123456"},
+      {0.001, "0.001"},
+      {1e-5, "1e-05"},
+      {140000.00000000003, "140000.00000000003"},
+      {1.2345678901234568e17, "123456789012345680"},
+      {-9084901240250834944.0, "-9084901240250834944"},  // fixed wins: its exact digits
+      {5e-324, "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {-std::numeric_limits<double>::infinity(), "-inf"}};
+  for (const auto& [value, text] : cases) EXPECT_EQ(amount::ShortestText(value), text) << text;
+#if defined(__cpp_lib_to_chars)
+  std::uint64_t state = 17;
+  for (int i = 0; i < 400'000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    double value;
+    switch (i % 3) {
+      case 0:  // any bit pattern
+        std::memcpy(&value, &state, sizeof value);
+        break;
+      case 1:  // cents
+        value = static_cast<double>(state >> 20) / 100;
+        break;
+      default:  // powers of ten and their neighbours, where the layouts tie
+        value = std::nextafter(std::pow(10.0, static_cast<double>((state >> 33) % 44) - 22),
+                               (state >> 40) & 1 ? 0.0 : 1e300);
+    }
+    if (!std::isfinite(value)) continue;
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    ASSERT_EQ(amount::ShortestText(value), std::string(digits, end)) << std::hexfloat << value;
+  }
+#endif
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -157,4 +158,20 @@ TEST(ReadShortAmounts, AgreeWithReadingTheTextAtExtendedPrecision) {
     ASSERT_EQ(std::signbit(read), std::signbit(expected)) << text;
     ASSERT_EQ(read, expected) << text << " " << std::hexfloat << read << " " << expected;
   }
+}
+
+// A workbook's numbers, read correctly rounded and whatever the C locale is.
+TEST(ReadDouble, ReadsWholeDecimalTextsOnly) {
+  EXPECT_EQ(amount::ReadDouble("-1.5e3"), -1500);
+  EXPECT_EQ(amount::ReadDouble("0.1"), 0.1);
+  EXPECT_EQ(amount::ReadDouble(".5"), 0.5);
+  EXPECT_EQ(amount::ReadDouble("140000.00000000003"), 140000.00000000003);
+  EXPECT_EQ(amount::ReadDouble("2.2250738585072011e-308"), 2.2250738585072011e-308);
+  EXPECT_EQ(amount::ReadDouble("1e-400"), 0.0);
+  for (const char* refused :
+       {"+1", "1e999", "", ".", "1e", " 1", "1 ", "0x10", "inf", "nan", "1,5"})
+    EXPECT_EQ(amount::ReadDouble(refused), std::nullopt) << refused;
+  char* const previous = setlocale(LC_NUMERIC, "de_DE.UTF-8");  // "," is its decimal character
+  EXPECT_EQ(amount::ReadDouble("1.25"), 1.25);
+  if (previous) setlocale(LC_NUMERIC, "C");
 }

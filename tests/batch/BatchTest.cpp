@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/Utf16.h"
+#include "batch/XlsxReader.h"
 
 #include <gtest/gtest.h>
 
@@ -426,4 +427,19 @@ TEST(BatchSummary, ATotalAddsTheCentsShownNotTheDoubles) {
   beyond.Add(1e18);
   EXPECT_EQ(beyond.Text(kEnglish), "");
   EXPECT_EQ(batch::ShownTotal().Text(kEnglish), "0.00");
+}
+
+// The command and the page say the same of an input that ends the run, and take the same files
+// for workbooks.
+TEST(BatchMessages, SharedByTheCommandAndThePage) {
+  EXPECT_EQ(batch::OutcomeMessage(batch::Outcome::kWriteFailed, "pay.csv", "out.csv",
+                                  "No space left on device"),
+            "writing out.csv failed: No space left on device");
+  EXPECT_EQ(batch::OutcomeMessage(batch::Outcome::kRefused, "pay.csv", "out.csv", "it is empty"),
+            "pay.csv: it is empty");
+  EXPECT_EQ(batch::OutcomeMessage(batch::Outcome::kRead, "pay.csv", "out.csv", ""), "");
+  EXPECT_TRUE(batch::IsWorkbook("Pay.XLSX", ""));
+  EXPECT_TRUE(batch::IsWorkbook("", "PK\x03\x04"));
+  EXPECT_FALSE(batch::IsWorkbook("pay.csv", "Id,"));
+  EXPECT_FALSE(batch::IsWorkbook("xlsx", ""));
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,13 +163,11 @@ TEST_P(BatchFileTest, ReadsRightMakesAnErrorRowOrRefuses) {
   EXPECT_NE(ran.err.find(c.err), std::string::npos) << ran.err;
 }
 
-std::string Utf16(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
+// A payroll file of tests/batch/fixtures, which the page's browser tests read too.
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(NVCALC_FIXTURES) + "/" + name, std::ios::binary);
+  if (!in) throw std::runtime_error("no fixture " + name);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 const std::string kAmina = "7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,";
@@ -177,90 +176,74 @@ const std::string kLongCell = std::string(5000, '9');
 INSTANTIATE_TEST_SUITE_P(
     Exports, BatchFileTest,
     testing::Values(
-        FileCase{"GermanSpreadsheetSemicolons",
-                 "Id;Name;Monthly Salary;Eid/Christmas Bonus\r\n7;Amina;150000;100000\r\n", "", "",
-                 0, "7;Amina;150000;100000;1900000;157500.00;13125.00;1742500.00;145208.33;\n", ""},
+        FileCase{"GermanSpreadsheetSemicolons", Fixture("german-semicolons.csv"), "", "", 0,
+                 "7;Amina;150000;100000;1900000;157500.00;13125.00;1742500.00;145208.33;\n", ""},
         FileCase{
-            "TabSeparatedText", "Id\tName\tMonthlySalary\tEid\n7\tAmina\t150000\t100000\n", "", "",
-            0, "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\n",
+            "TabSeparatedText", Fixture("tab-separated.txt"), "", "", 0,
+            "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\n",
             ""},
-        FileCase{"UnicodeTextIsUtf16",
-                 Utf16(u"Id\tName\tMonthlySalary\tEid\r\n7\tAmina \u00c7\t150000\t100000\r\n"), "",
-                 "", 0,
+        FileCase{"UnicodeTextIsUtf16", Fixture("unicode-text.txt"), "", "", 0,
                  "7\tAmina \u00c7\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t"
                  "145208.33\t\n",
                  ""},
-        FileCase{"HeadersAsPeopleWriteThem",
-                 "Id,Name,monthly_salary,Eid ,Over Time,Leave Encashment\n7,Amina,150000,100000,"
-                 "1000,5000\n",
-                 "", "", 0,
+        FileCase{"HeadersAsPeopleWriteThem", Fixture("headers-as-people-write-them.csv"), "", "", 0,
                  "7,Amina,150000,100000,1000,5000,1906000,158550.00,13212.50,1747450.00,"
                  "145620.83,\n",
                  ""},
-        FileCase{"NoHeaderLine", "7,Amina,150000\n8,Bilal,30000\n", "", "", 2, "",
+        FileCase{"NoHeaderLine", Fixture("no-header-line.csv"), "", "", 2, "",
                  "standard input: its first line names no input column"},
-        FileCase{"NoInputColumn", "Id,Name,Monthy Salary\n7,Amina,150000\n", "", "", 2, "",
+        FileCase{"NoInputColumn", Fixture("no-input-column.csv"), "", "", 2, "",
                  "Column 3, \"Monthy Salary\", is close to MonthlySalary."},
-        FileCase{"OneInputTwice", "Id,Eid,Eid/Christmas Bonus\n7,1,2\n", "", "", 2, "",
+        FileCase{"OneInputTwice", Fixture("one-input-twice.csv"), "", "", 2, "",
                  "both name the input Eid"},
-        FileCase{"StrayQuote",
-                 "Id,Name,MonthlySalary,Eid\n1,\"Ali\" Khan,150000,0\n7,Amina,150000,100000\n", "",
-                 "", 1,
+        FileCase{"StrayQuote", Fixture("stray-quote.csv"), "", "", 1,
                  "1,,,,,,,,,text after a closing quote on line 2: the row keeps the cells "
                  "before it\n" +
                      kAmina + "\n",
                  "standard input:2: text after a closing quote on line 2"},
-        FileCase{"RowWithoutItsSalaryCell",
-                 "Id,Name,MonthlySalary,Eid\n1,Ali\n7,Amina,150000,100000\n", "", "", 1,
+        FileCase{"RowWithoutItsSalaryCell", Fixture("row-without-its-salary-cell.csv"), "", "", 1,
                  "1,Ali,,,,,,,,2 fields where the header has 4: there is no cell for "
                  "MonthlySalary\n" +
                      kAmina + "\n",
                  "standard input:2: 2 fields"},
-        FileCase{"SemicolonsTakenForCommas",
-                 "Id,Name,MonthlySalary,Eid\n1;Ali;150000;0\n7,Amina,150000,100000\n", "", "", 1,
+        FileCase{"SemicolonsTakenForCommas", Fixture("semicolons-taken-for-commas.csv"), "", "", 1,
                  kAmina + "\n", "(is the file separated by ';'? see --delimiter)"},
-        FileCase{"LonePoint", "MonthlySalary\n.\n", "", "", 1,
+        FileCase{"LonePoint", Fixture("lone-point.csv"), "", "", 1,
                  ".,,,,,,\"MonthlySalary: \"\".\"\" is not an amount: it has no digit\"\n", ""},
-        FileCase{"ExponentWithoutDigits", "MonthlySalary\n1e\n", "", "", 1,
+        FileCase{"ExponentWithoutDigits", Fixture("exponent-without-digits.csv"), "", "", 1,
                  "1e,,,,,,\"MonthlySalary: \"\"1e\"\" is not an amount: the exponent has no "
                  "digits\"\n",
                  ""},
-        FileCase{"GermanGroupsOnlyInThrees",
-                 "Id;MonthlySalary\n1;1.234.567,5\n2;150000.50\n3;150000,50\n", "--locale",
+        FileCase{"GermanGroupsOnlyInThrees", Fixture("german-groups.csv"), "--locale",
                  "de_DE.UTF-8", 1,
                  "1;1.234.567,5;14.814.810;3.769.443,00;314.120,25;11.045.367,00;920.447,25;\n"
                  "2;150000.50;;;;;;\"MonthlySalary: \"\"150000.50\"\" is not an amount: the "
                  "grouping character \"\".\"\" stands where no group of three digits ends\"\n"
                  "3;150000,50;1.800.006;140.001,05;11.666,75;1.660.004,95;138.333,75;\n",
                  ""},
-        FileCase{"EnglishGroupsOnlyInThrees",
-                 "Id,MonthlySalary\n1,\"1,5\"\n2,\"1.234,56\"\n3,\"1,234.5\"\n", "--locale",
+        FileCase{"EnglishGroupsOnlyInThrees", Fixture("english-groups.csv"), "--locale",
                  "en_US.UTF-8", 1,
                  "3,\"1,234.5\",\"14,814\",0.00,0.00,\"14,814.00\",\"1,234.50\",\n",
                  "standard input:3: MonthlySalary: \"1.234,56\" is not an amount: the grouping "
                  "character \",\" stands where no group of three digits ends"},
-        FileCase{"ExactFiguresReadBackAsTheSameDoubles", "Id,MonthlySalary,Eid\n1,200000.25,0.1\n",
-                 "--exact", "", 0,
+        FileCase{"ExactFiguresReadBackAsTheSameDoubles", Fixture("exact-figures.csv"), "--exact",
+                 "", 0,
                  "1,200000.25,0.1,2400003.1,245000.5425,20416.711875,2155002.5575,"
                  "179583.54645833335,\n",
                  ""},
-        FileCase{"LatinOneLocaleWritesLatinOne",
-                 "MonthlySalary\n\"1\xA0"
-                 "234,5\"\n",
-                 "--locale", "fr_FR.ISO-8859-1", 0,
+        FileCase{"LatinOneLocaleWritesLatinOne", Fixture("latin-1-amount.csv"), "--locale",
+                 "fr_FR.ISO-8859-1", 0,
                  "\"1\xA0"
                  "234,5\",14\xA0"
                  "814,\"0,00\",\"0,00\",\"14\xA0"
                  "814,00\",\"1\xA0"
                  "234,50\",\n",
                  ""},
-        FileCase{"LatinOneCellInAUtf8File",
-                 "MonthlySalary,Name\n15000,Jos\xE9\n15\xA0"
-                 "000,X\n",
-                 "", "", 1, "15000,Jos\xE9,180000,0.00,0.00,180000.00,15000.00,\n",
+        FileCase{"LatinOneCellInAUtf8File", Fixture("latin-1-cell.csv"), "", "", 1,
+                 "15000,Jos\xE9,180000,0.00,0.00,180000.00,15000.00,\n",
                  "\"15\\xA0000\" is not UTF-8 text (the byte 0xA0 at byte 3); save the file as "
                  "UTF-8 or UTF-16"},
-        FileCase{"LongCell", "Id,MonthlySalary\n1," + kLongCell + "\n", "", "", 1,
+        FileCase{"LongCell", Fixture("long-cell.csv"), "", "", 1,
                  "\n1," + kLongCell +
                      ",,,,,,\"MonthlySalary: a cell of 5000 bytes, beginning \"\"" +
                      std::string(40, '9') +
