@@ -12,6 +12,7 @@ importScripts("nvcalc-batch.js");
 
 const kOutputPrefix = "payroll-output-";
 const kProgressEveryMs = 100;
+const kSlice = 1 << 16;
 const kWritten = 0;  // what writeOutput tells the library
 const kStorageFull = 1;
 const kNotWritten = 2;
@@ -110,7 +111,8 @@ onmessage = async ({ data }) => {
       let room = 0;
       let address = 0;
       try {
-        for (;;) {
+        let more = true;
+        while (more) {
           const { done, value } = await reader.read();
           if (done) break;
           if (value.length > room) {
@@ -119,14 +121,15 @@ onmessage = async ({ data }) => {
             address = Module._malloc(room);
           }
           Module.HEAPU8.set(value, address);
-          bytesRead += value.length;
-          const more = payroll.feed(address, value.length);
-          Module.progress(payroll.records());
-          if (!more) {
-            reader.cancel();
-            break;
+          // the browser's pieces can be megabytes: fed in slices, progress moves evenly
+          for (let at = 0; more && at < value.length; at += kSlice) {
+            const size = Math.min(kSlice, value.length - at);
+            more = payroll.feed(address + at, size);
+            bytesRead += size;
+            Module.progress(payroll.records());
           }
         }
+        if (!more) reader.cancel();
       } finally {
         if (address) Module._free(address);
       }

@@ -1,0 +1,220 @@
+"""The page's "Whole payroll" in headless Chromium: every fixture file of the batch command's
+tests, chosen through the file input and computed in each form, downloads exactly what
+nvcalc-batch writes for it (a workbook: the same parts, but for its creation time) and says
+what the command says; a 100,000-row file shows its progress, stops at Cancel and completes on
+a second run; bad rows are listed with their lines.
+
+Run with Debian's python3: payroll_test.py SITE_DIR NVCALC_BATCH FIXTURES_DIR
+"""
+import base64
+import io
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+from browser import By, chromium, serve
+from selenium.webdriver.support.ui import WebDriverWait
+
+SITE = None
+BATCH = None
+FIXTURES = None
+
+FORMS = {"machine": ("0", []), "exact": ("1", ["--exact"]), "calculator": ("2", ["--locale"])}
+
+
+def run_batch(folder, name, arguments, language_locale=None, output=None):
+    """nvcalc-batch over a file in `folder`, named as the page names it (its base name)."""
+    environment = dict(os.environ, LC_ALL=language_locale or "C.UTF-8")
+    command = [BATCH, *arguments, name] + (["-o", output] if output else [])
+    ran = subprocess.run(command, cwd=folder, capture_output=True, env=environment)
+    return ran.returncode, ran.stdout, ran.stderr.decode("utf-8", "replace")
+
+
+def workbook_parts(data):
+    """A workbook's parts, but for the time it was made, which differs between any two runs."""
+    parts = {}
+    with zipfile.ZipFile(io.BytesIO(data)) as workbook:
+        for name in workbook.namelist():
+            if name != "docProps/core.xml":
+                parts[name] = workbook.read(name)
+    return parts
+
+
+class PayrollPage:
+    def __init__(self, driver, address):
+        self.driver = driver
+        driver.get(address)
+        WebDriverWait(driver, 20).until(
+            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+
+    def state(self):
+        return self.driver.find_element(By.ID, "payroll").get_attribute("data-state")
+
+    def choose(self, path):
+        self.driver.find_element(By.ID, "payrollFile").send_keys(path)
+
+    def compute(self, form="0", seconds=60):
+        self.driver.find_element(By.CSS_SELECTOR, f"input[name=figureForm][value='{form}']").click()
+        self.driver.find_element(By.ID, "compute").click()
+        WebDriverWait(self.driver, seconds).until(
+            lambda d: self.state() in ("done", "failed", "cancelled"))
+        return self.state()
+
+    def text(self, element):
+        return self.driver.find_element(By.ID, element).text
+
+    def download(self):
+        """The download's name and bytes."""
+        link = self.driver.find_element(By.ID, "download")
+        data = self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(arguments[0]).then((r) => r.arrayBuffer()).then((b) => {"
+            "  let s = ''; const u = new Uint8Array(b);"
+            "  for (let i = 0; i < u.length; i += 0x8000)"
+            "    s += String.fromCharCode.apply(null, u.subarray(i, i + 0x8000));"
+            "  done(btoa(s)); });", link.get_attribute("href"))
+        return link.get_attribute("download"), base64.b64decode(data)
+
+    def listed_errors(self):
+        return [item.text for item in self.driver.find_elements(By.CSS_SELECTOR, "#errorList li")]
+
+
+class Payroll(unittest.TestCase):
+    language = "en-US"
+    calculator_locale = "en_US.UTF-8"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.address = serve(SITE)
+        cls.driver = chromium(cls.language)
+        cls.driver.set_script_timeout(60)
+        cls.page = PayrollPage(cls.driver, cls.address)
+        cls.scratch = tempfile.mkdtemp(prefix="nvcalc-payroll-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+
+    def check_like_the_command(self, folder, name, form, workbook=False):
+        """Computes the file on the page in `form` and compares with the command."""
+        value, arguments = FORMS[form]
+        self.page.choose(os.path.join(folder, name))
+        state = self.page.compute(value)
+        output = os.path.join(self.scratch, "figures.xlsx") if workbook else None
+        if output and os.path.exists(output):
+            os.remove(output)
+        status, out, err = run_batch(folder, name, arguments,
+                                     self.calculator_locale if form == "calculator" else None,
+                                     output)
+        if status == 2:
+            self.assertEqual(state, "failed", err)
+            self.assertEqual("nvcalc-batch: " + self.page.text("payrollError"), err.strip())
+            return
+        self.assertEqual(state, "done", self.page.text("payrollError"))
+        download, data = self.page.download()
+        stem = os.path.splitext(name)[0]
+        self.assertEqual(download, stem + ("-figures.xlsx" if workbook else "-figures.csv"))
+        if workbook:
+            with open(output, "rb") as written:
+                self.assertEqual(workbook_parts(data), workbook_parts(written.read()))
+        else:
+            self.assertEqual(data, out)
+        # every failed row listed with its line and the command's reason
+        expected = [f"Line {line.split(':', 2)[1]}: {line.split(':', 2)[2].strip()}"
+                    for line in err.splitlines() if line.startswith(name + ":")]
+        self.assertEqual(self.page.listed_errors(), expected)
+
+    def test_fixtures_download_what_the_command_writes(self):
+        names = sorted(os.listdir(FIXTURES))
+        self.assertGreaterEqual(len(names), 18)
+        for name in names:
+            for form in ("machine", "exact"):
+                with self.subTest(name=name, form=form):
+                    self.check_like_the_command(FIXTURES, name, form)
+
+    def test_workbooks_download_what_the_command_writes(self):
+        import openpyxl
+        book = openpyxl.Workbook()
+        sheet = book.active
+        sheet.append(["Id", "Name", "Monthly Salary", "Eid", "CNIC"])
+        sheet.append([7, "Amina", 150000, 100000, "0123456789012"])
+        sheet.append([8, "Bilal", "abc", None, "42"])
+        sheet.append([9, "Chand", 200000.25, 0.1, None])
+        path = os.path.join(self.scratch, "march.xlsx")
+        book.save(path)
+        for form in ("machine", "exact"):
+            with self.subTest(form=form):
+                self.check_like_the_command(self.scratch, "march.xlsx", form, workbook=True)
+
+    def test_bad_rows_are_listed_with_their_lines(self):
+        path = os.path.join(self.scratch, "bad-rows.csv")
+        with open(path, "w") as out:
+            out.write("Id,MonthlySalary\n1,150000\n2,abc\n3,1e\n4,\"5\" x\n5,200000\n")
+        self.page.choose(path)
+        self.assertEqual(self.page.compute(), "done")
+        self.assertEqual(self.page.listed_errors(), [
+            "Line 3: MonthlySalary: \"abc\" is not an amount: it holds other characters than "
+            "an amount's",
+            "Line 4: MonthlySalary: \"1e\" is not an amount: the exponent has no digits",
+            "Line 5: text after a closing quote on line 5: the row keeps the cells before it"])
+        summary = self.page.text("summary")
+        self.assertIn("2 rows computed, 3 with an error.", summary)
+        # the annual tax of the two rows, as the command writes them, added up
+        _, out, _ = run_batch(self.scratch, "bad-rows.csv", [])
+        cents = sum(int(row.split(",")[3].replace(".", ""))
+                    for row in out.decode().splitlines()[1:] if row.split(",")[3])
+        self.assertIn(f"Annual tax in total: {cents // 100:,}.{cents % 100:02}", summary)
+
+    def test_a_large_file_shows_progress_stops_and_runs_again(self):
+        path = os.path.join(self.scratch, "large.csv")
+        with open(path, "w") as out:
+            out.write("Id,Name,MonthlySalary,Eid,Performance\n")
+            for i in range(100_000):
+                out.write(f"{i},Employee {i},{20000 + i * 7 % 400000},{i % 50000},{i % 977}.25\n")
+        page = self.page
+        page.choose(path)
+        # The page itself watches the bar and presses Cancel once it has moved twice: a run of
+        # a second leaves a test driver no time to be sure to see it running.
+        page.driver.execute_script("""
+            const bar = document.getElementById("payrollProgress");
+            window.seenProgress = [];
+            window.watcher = new MutationObserver(() => {
+              const value = Number(bar.value);
+              if (!seenProgress.includes(value)) seenProgress.push(value);
+              if (seenProgress.length === 3) document.getElementById("cancel").click();
+            });
+            watcher.observe(bar, { attributes: true, attributeFilter: ["value"] });""")
+        page.driver.find_element(By.ID, "compute").click()
+        WebDriverWait(page.driver, 60).until(lambda d: page.state() != "running")
+        self.assertEqual(page.state(), "cancelled")
+        seen = page.driver.execute_script("watcher.disconnect(); return seenProgress")
+        self.assertEqual(len(seen), 3)
+        self.assertLess(seen[0], seen[1])
+        self.assertLess(seen[1], seen[2])
+        self.assertIn("Stopped", page.text("progressText"))
+        self.assertFalse(page.driver.find_element(By.ID, "payrollResult").is_displayed())
+        self.check_like_the_command(self.scratch, "large.csv", "machine")
+
+
+class GermanPayroll(Payroll):
+    """The figures as the calculator shows them in a German browser are de_DE's."""
+    language = "de-DE"
+    calculator_locale = "de_DE.UTF-8"
+
+    def test_fixtures_download_what_the_command_writes(self):
+        for name in sorted(os.listdir(FIXTURES)):
+            with self.subTest(name=name):
+                self.check_like_the_command(FIXTURES, name, "calculator")
+
+    test_workbooks_download_what_the_command_writes = None
+    test_bad_rows_are_listed_with_their_lines = None
+    test_a_large_file_shows_progress_stops_and_runs_again = None
+
+
+if __name__ == "__main__":
+    SITE, BATCH, FIXTURES = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
