@@ -9,7 +9,8 @@
 #   6. each fuzz target for FUZZ_SECONDS (default 60) under both sanitizers, from the seed corpus
 #      (fuzz);
 #   7. the core's tests compiled to WebAssembly and run by node, its figures against the native
-#      build's, and the browser page in headless Chromium (web);
+#      build's, and the browser page in headless Chromium, its whole payrolls against
+#      nvcalc-batch's output (web);
 #   8. the first set-up command, scripts/run.sh, on a fresh debootstrapped Debian 12;
 #   9. the page's build script, scripts/web.sh, on another, and its page in Chromium;
 #  10. the Debian package installed on another fresh Debian 12, where it must start.
@@ -87,6 +88,8 @@ echo "WebAssembly and native figures identical: $(wc -l <"$native") cases"
 install_axe "$(preset_dir web)/axe"
 /usr/bin/python3 "$ROOT_DIR/tests/web/product_test.py" "$(preset_dir web)/site" \
   "$(preset_dir web)/axe/node_modules/axe-core/axe.min.js"
+/usr/bin/python3 "$ROOT_DIR/tests/web/payroll_test.py" "$(preset_dir web)/site" \
+  "$(preset_dir release)/src/batch/nvcalc-batch" "$ROOT_DIR/tests/batch/fixtures"
 
 stage "The first set-up command on a fresh Debian 12"
 bash "$ROOT_DIR/scripts/run-check.sh"

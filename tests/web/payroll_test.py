@@ -169,6 +169,53 @@ class Payroll(unittest.TestCase):
                     for row in out.decode().splitlines()[1:] if row.split(",")[3])
         self.assertIn(f"Annual tax in total: {cents // 100:,}.{cents % 100:02}", summary)
 
+    def test_the_options_are_the_commands(self):
+        page = self.page
+        page.choose(os.path.join(FIXTURES, "german-semicolons.csv"))
+        for separator, explain, arguments in [(";", True, ["--delimiter", ";", "--explain"]),
+                                              (",", False, ["--delimiter", ","])]:
+            with self.subTest(separator=separator, explain=explain):
+                page.driver.execute_script(
+                    "document.getElementById('separator').value = arguments[0];"
+                    "document.getElementById('explainColumn').checked = arguments[1];",
+                    separator, explain)
+                state = page.compute()
+                status, out, err = run_batch(FIXTURES, "german-semicolons.csv", arguments)
+                if status == 2:
+                    self.assertEqual(state, "failed")
+                    self.assertEqual("nvcalc-batch: " + page.text("payrollError"), err.strip())
+                else:
+                    self.assertEqual(page.download()[1], out)
+        page.driver.execute_script("document.getElementById('separator').value = '';"
+                                   "document.getElementById('explainColumn').checked = false;")
+
+    def test_the_first_hundred_failures_are_listed_and_the_rest_counted(self):
+        path = os.path.join(self.scratch, "many-bad-rows.csv")
+        with open(path, "w") as out:
+            out.write("Id,MonthlySalary\n" + "".join(f"{i},x{i}\n" for i in range(130)))
+        self.page.choose(path)
+        self.assertEqual(self.page.compute(), "done")
+        listed = self.page.listed_errors()
+        self.assertEqual(len(listed), 101)
+        self.assertTrue(listed[99].startswith('Line 101: MonthlySalary: "x99"'), listed[99])
+        self.assertEqual(listed[100], "and 30 more, each in its row's Error column")
+
+    def test_a_full_storage_is_a_failed_write_and_nothing_to_download(self):
+        path = os.path.join(self.scratch, "full.csv")
+        with open(path, "w") as out:
+            out.write("Id,MonthlySalary\n" + "".join(f"{i},150000\n" for i in range(20_000)))
+        origin = self.address.rstrip("/")
+        self.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin",
+                                    {"origin": origin, "quotaSize": 64 * 1024})
+        try:
+            self.page.choose(path)
+            self.assertEqual(self.page.compute(), "failed")
+            self.assertEqual(self.page.text("payrollError"),
+                             "writing full-figures.csv failed: No space left on device")
+            self.assertFalse(self.driver.find_element(By.ID, "payrollResult").is_displayed())
+        finally:
+            self.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin})
+
     def test_a_large_file_shows_progress_stops_and_runs_again(self):
         path = os.path.join(self.scratch, "large.csv")
         with open(path, "w") as out:
@@ -211,6 +258,9 @@ class GermanPayroll(Payroll):
                 self.check_like_the_command(FIXTURES, name, "calculator")
 
     test_workbooks_download_what_the_command_writes = None
+    test_the_options_are_the_commands = None
+    test_the_first_hundred_failures_are_listed_and_the_rest_counted = None
+    test_a_full_storage_is_a_failed_write_and_nothing_to_download = None
     test_bad_rows_are_listed_with_their_lines = None
     test_a_large_file_shows_progress_stops_and_runs_again = None
 

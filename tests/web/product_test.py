@@ -266,6 +266,17 @@ class OfflineAndInstallable(unittest.TestCase):
             page.fill("eMonthlySalary", "150000")
             self.assertEqual(page.text("eAnnualTax"), "140,000.00")
             self.assertEqual(page.text("eNetMonthlySalary"), "138,333.33")
+            # a whole payroll too: the worker and the batch library come from the cache
+            payroll = os.path.join(site, "payroll.csv")
+            with open(payroll, "w") as out:
+                out.write("Id,MonthlySalary\n7,150000\n")
+            driver.find_element(By.ID, "payrollFile").send_keys(payroll)
+            driver.find_element(By.ID, "compute").click()
+            WebDriverWait(driver, 30).until(lambda d: d.find_element(
+                By.ID, "payroll").get_attribute("data-state") in ("done", "failed"))
+            self.assertEqual(driver.find_element(By.ID, "payrollError").text, "")
+            self.assertEqual(driver.find_element(By.ID, "download").get_attribute("download"),
+                             "payroll-figures.csv")
         finally:
             driver.quit()
             shutil.rmtree(site, ignore_errors=True)
