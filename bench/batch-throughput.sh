@@ -5,8 +5,9 @@
 # of nvcalc-batch for ten thousand and for ten million rows, which must not grow with the rows.
 # Then the same for workbooks: XLSX_ROWS (default 100,000) rows from .xlsx to .xlsx against a
 # floor that reads and writes the same workbook with the same libraries, and the peak memory for
-# ten thousand and a million rows.
-#   bench/batch-throughput.sh BUILD_DIR [ROWS]
+# ten thousand and a million rows. With WEB_SITE set, the page's whole payroll in headless
+# Chromium over ROWS rows against the command (bench/payroll-browser.py).
+#   bench/batch-throughput.sh BUILD_DIR [ROWS]     WEB_SITE=build-web/site bench/...
 set -euo pipefail
 build=${1:?usage: batch-throughput.sh BUILD_DIR [ROWS]}
 rows=${2:-1000000}
@@ -84,3 +85,11 @@ for n in 10000 1000000; do
   /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" "$work/rss.xlsx" >/dev/null
   echo "peak RSS for a workbook of $n rows, to CSV: $(cat "$work/rss") KiB"
 done
+
+# The page's "Whole payroll" in headless Chromium over the same CSV as the first part, against
+# the command on the same file, where WEB_SITE names the page's folder (build-web/site).
+if [ -n "${WEB_SITE:-}" ]; then
+  generate "$rows" >"$work/payroll.csv"
+  /usr/bin/python3 "$(dirname "$0")/payroll-browser.py" "$WEB_SITE" "$build/src/batch/nvcalc-batch" \
+    "$work/payroll.csv"
+fi

@@ -57,17 +57,26 @@ build_web_dependencies() {
   build_web_mpfr && build_web_batch_dependencies
 }
 
-# GNU MPFR with GMP's mini-gmp inside.
+# GNU MPFR with GMP's mini-gmp inside, its limbs of 64 bits: a 64-bit extended significand is
+# then one limb, for which MPFR has fast paths; with wasm32's 32-bit long it took two, and
+# division went through mini-gmp's general one, several times slower. The installed mini-gmp.h
+# carries the limb type to every file that includes mpfr.h.
+MINI_GMP_LIMB="long long"
 build_web_mpfr() {
-  [ -f "$WEB_DEPS_DIR/prefix/lib/libmpfr.a" ] && return 0
+  grep -qs "define MINI_GMP_LIMB_TYPE $MINI_GMP_LIMB\$" "$WEB_DEPS_DIR/prefix/include/mini-gmp.h" &&
+    [ -f "$WEB_DEPS_DIR/prefix/lib/libmpfr.a" ] && return 0
   enable_source_packages
   local src="$WEB_DEPS_DIR/src"
   rm -rf "$src" && mkdir -p "$src"
-  (cd "$src" && again apt-get source --download-only -qq mpfr4 gmp)
+  (cd "$src" && again fetch_source mpfr4 && again fetch_source gmp)
   tar -C "$src" -xf "$src"/gmp_*.orig.tar.xz
   tar -C "$src" -xf "$src"/mpfr4_*.orig.tar.xz
+  sed -i "s/^#define MINI_GMP_LIMB_TYPE long\$/#define MINI_GMP_LIMB_TYPE $MINI_GMP_LIMB/" \
+    "$src"/gmp-*/mini-gmp/mini-gmp.h
+  grep -q "define MINI_GMP_LIMB_TYPE $MINI_GMP_LIMB\$" "$src"/gmp-*/mini-gmp/mini-gmp.h ||
+    { echo "mini-gmp.h does not name its limb type as expected"; return 1; }
   web_environment
-  echo "Building GNU MPFR for WebAssembly (about 1.5 minutes)"
+  echo "Building GNU MPFR for WebAssembly (about 2.5 minutes)"
   (
     cd "$src"/mpfr-*/
     emconfigure ./configure --host=none --prefix="$WEB_DEPS_DIR/prefix" --disable-shared \

@@ -6,6 +6,9 @@ typedef long gmp_randstate_t[1];
 #endif
 #include <mpfr.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "extended/DecimalSyntax.h"
@@ -24,10 +27,19 @@ constexpr mpfr_exp_t kMaxExponent = 16384;
 static_assert(MPFR_ZERO_KIND == 2, "Extended's default kind stands for +0");
 static_assert(kPrecision <= 8 * 8, "the significand is kept in 8 bytes");
 
+// The exponent range is MPFR's per thread: set once in each, as nothing else here changes it.
 void UseExtendedRange() {
-  mpfr_set_emin(kMinExponent);
-  mpfr_set_emax(kMaxExponent);
+  thread_local const bool set = [] {
+    mpfr_set_emin(kMinExponent);
+    mpfr_set_emax(kMaxExponent);
+    return true;
+  }();
+  (void)set;
 }
+
+constexpr int kLimbBits = static_cast<int>(sizeof(mp_limb_t)) * 8;
+constexpr int kLimbs = 64 / kLimbBits;  // of the significand: 1 of GMP's, 2 of 32-bit mini-gmp's
+static_assert(kLimbs * kLimbBits == 64, "the significand is one or two whole limbs");
 
 }  // namespace
 
@@ -41,10 +53,12 @@ struct MpfrView {
     e.kind_ = mpfr_custom_get_kind(x);
     e.exponent_ = mpfr_regular_p(x) ? mpfr_custom_get_exp(x) : 0;
   }
-  // Rounds an exact MPFR result `ternary` into the extended format, subnormals included.
+  // Rounds an MPFR result with its `ternary` value, already in the exponent range, into the
+  // extended format, subnormals included: only a result so small that it has fewer than 64
+  // significant bits as an extended needs rounding again.
   static Extended Finish(Extended& result, mpfr_ptr x, int ternary) {
-    ternary = mpfr_check_range(x, ternary, MPFR_RNDN);
-    mpfr_subnormalize(x, ternary, MPFR_RNDN);
+    if (mpfr_regular_p(x) && mpfr_get_exp(x) < kMinExponent + kPrecision - 1)
+      mpfr_subnormalize(x, ternary, MPFR_RNDN);
     Store(result, x);
     return result;
   }
@@ -71,12 +85,38 @@ Extended Apply(Operation operation, const Extended& a, const Extended& b) {
 
 }  // namespace
 
+// A double's bits laid into the significand directly: mpfr_set_d takes a general path that
+// costs more than the arithmetic. Exact: every double, subnormals too, is a normal extended.
 Extended::Extended(double value) {
-  UseExtendedRange();
-  mpfr_t r;
-  MpfrView::Target(*this, r);
-  mpfr_set_d(r, value, MPFR_RNDN);  // exact: a double fits in 64 bits and the extended range
-  MpfrView::Store(*this, r);
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  int kind;
+  if (biased == 0x7FF) {
+    kind = fraction != 0 ? MPFR_NAN_KIND : MPFR_INF_KIND;
+  } else if (biased == 0 && fraction == 0) {
+    kind = MPFR_ZERO_KIND;
+  } else {
+    kind = MPFR_REGULAR_KIND;
+    // value = significand × 2^(exponent - 64), the significand's top bit set
+    std::uint64_t significand;
+    if (biased == 0) {  // subnormal: fraction × 2^-1074
+      const int shift = std::countl_zero(fraction);
+      significand = fraction << shift;
+      exponent_ = -1074 + 64 - shift;
+    } else {
+      significand = ((std::uint64_t{1} << 52) | fraction) << 11;
+      exponent_ = biased - 1075 + 53;
+    }
+    mp_limb_t limbs[kLimbs];
+    for (int i = 0; i < kLimbs; ++i)
+      limbs[i] = static_cast<mp_limb_t>(significand >> (i * kLimbBits));
+    std::memcpy(significand_, limbs, sizeof limbs);
+  }
+  if (kind != MPFR_REGULAR_KIND) exponent_ = 0;
+  kind_ = negative ? -kind : kind;
 }
 
 std::optional<Extended> Extended::FromDecimal(std::string_view text) {
@@ -88,13 +128,37 @@ std::optional<Extended> Extended::FromDecimal(std::string_view text) {
   mpfr_t r;
   MpfrView::Target(result, r);
   const int ternary = mpfr_strtofr(r, terminated.c_str(), nullptr, 10, MPFR_RNDN);
-  MpfrView::Finish(result, r, ternary);
+  MpfrView::Finish(result, r, mpfr_check_range(r, ternary, MPFR_RNDN));
   // out of range: rounds to infinity, or to zero from digits that are not all 0
   if (mpfr_inf_p(r) || (mpfr_zero_p(r) && nonZero)) return std::nullopt;
   return result;
 }
 
 double Extended::ToDouble() const {
+  const bool negative = kind_ < 0;
+  if ((negative ? -kind_ : kind_) == MPFR_REGULAR_KIND && exponent_ - 1 >= -1022) {
+    // a normal double or an overflow: the significand rounded to 53 bits, ties to even
+    mp_limb_t limbs[kLimbs];
+    std::memcpy(limbs, significand_, sizeof limbs);
+    std::uint64_t significand = 0;
+    for (int i = 0; i < kLimbs; ++i)
+      significand |= static_cast<std::uint64_t>(limbs[i]) << (i * kLimbBits);
+    std::uint64_t kept = significand >> 11;
+    const std::uint64_t rest = significand & 0x7FF;
+    long exponent = exponent_ - 1;  // of the leading bit
+    if (rest > 0x400 || (rest == 0x400 && (kept & 1) != 0)) ++kept;
+    if (kept == std::uint64_t{1} << 53) {
+      kept >>= 1;
+      ++exponent;
+    }
+    if (exponent > 1023) throw FloatingPointOverflow();
+    const std::uint64_t bits = (negative ? std::uint64_t{1} << 63 : 0) |
+                               static_cast<std::uint64_t>(exponent + 1023) << 52 |
+                               (kept & ((std::uint64_t{1} << 52) - 1));
+    double rounded;
+    std::memcpy(&rounded, &bits, sizeof rounded);
+    return rounded;
+  }
   MpfrView x(*this);
   const double rounded = mpfr_get_d(x.value, MPFR_RNDN);
   if (std::isinf(rounded) && !mpfr_inf_p(x.value) && !mpfr_nan_p(x.value))

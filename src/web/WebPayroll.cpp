@@ -43,10 +43,11 @@ ssize_t Discard(void*, const char*, std::size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-// A stream whose every write goes straight to `write`, unbuffered: the payroll gathers its own.
+// A stream that hands `write` a megabyte at a time: the browser's file writes cost per call.
+constexpr std::size_t kHandedOver = 1 << 20;
 std::FILE* StreamTo(cookie_write_function_t* write) {
   std::FILE* stream = fopencookie(nullptr, "w", {nullptr, write, nullptr, nullptr});
-  if (stream) std::setvbuf(stream, nullptr, _IONBF, 0);
+  if (stream) std::setvbuf(stream, nullptr, _IOFBF, kHandedOver);
   return stream;
 }
 
@@ -134,10 +135,8 @@ class WebPayroll {
     } else if (!payroll_->Flush()) {
       message = batch::OutcomeMessage(batch::Outcome::kWriteFailed, name_, outputName_,
                                       payroll_->Problem());
-    } else if (workbook_) {
-      std::string error;
-      if (!workbook_->Close(error) || !HandOverWorkbook(error))
-        message = batch::OutcomeMessage(batch::Outcome::kWriteFailed, name_, outputName_, error);
+    } else if (std::string error; !CloseWorkbook(error) || !FlushOutput(error)) {
+      message = batch::OutcomeMessage(batch::Outcome::kWriteFailed, name_, outputName_, error);
     }
     std::remove(kWorkbookPath);
     return message;
@@ -160,6 +159,17 @@ class WebPayroll {
   std::string annualIncomeTotal() const { return payroll_->AnnualIncomeTotal().Text(pageSymbols_); }
 
  private:
+  // A workbook, where one is written, closed and its bytes handed over.
+  bool CloseWorkbook(std::string& error) {
+    return !workbook_ || (workbook_->Close(error) && HandOverWorkbook(error));
+  }
+  // The last of the buffered bytes handed over.
+  bool FlushOutput(std::string& error) {
+    if (std::fflush(output_.get()) == 0) return true;
+    error = std::strerror(errno);
+    return false;
+  }
+
   // The closed workbook's bytes to the worker, in pieces.
   bool HandOverWorkbook(std::string& error) {
     Stream in(std::fopen(kWorkbookPath, "rb"));

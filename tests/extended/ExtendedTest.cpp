@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -91,3 +93,60 @@ TEST(ExtendedCompare, OrdersAndTakesMagnitudes) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t Bits(double x) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+double FromBits(std::uint64_t bits) {
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+}  // namespace
+
+// Every double comes in exactly and goes back unchanged, signed zeros and subnormals too; where
+// long double is the x87 format, results of every size round to double as the x87 rounds them.
+TEST(ExtendedConversion, DoublesInAndOutAsOnTheX87) {
+  const double max = std::numeric_limits<double>::max();
+  const double smallest = std::numeric_limits<double>::denorm_min();
+  const double normal = std::numeric_limits<double>::min();
+  for (const double x : {0.0, -0.0, smallest, -smallest, normal - smallest, normal, -normal, 1.0,
+                         -1.5, 0.1, max, -max, std::numeric_limits<double>::infinity()})
+    EXPECT_EQ(Bits(Extended(x).ToDouble()), Bits(x)) << std::hexfloat << x;
+  EXPECT_TRUE(std::isnan(Extended(std::nan("")).ToDouble()));
+  // results below the normal doubles round to the subnormal grid, once
+  EXPECT_EQ((Extended(normal) * 0.75).ToDouble(), normal * 0.75);
+  EXPECT_EQ((Extended(smallest) / 2.0).ToDouble(), 0.0);      // a tie goes to even: 0
+  EXPECT_EQ((Extended(smallest) * 1.5).ToDouble(), 2 * smallest);  // a tie from odd: up
+  std::uint64_t state = 3;
+  for (int i = 0; i < 200'000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double a = FromBits(state & 0x7FF0'0000'0000'0000ULL ? state : state | (1ULL << 60));
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double b = FromBits((state & ~(0x7FFULL << 52)) | ((state >> 52 & 0x3F) + 990) << 52);
+    if (std::isnan(a)) continue;  // MPFR keeps no payload
+    ASSERT_EQ(Bits(Extended(a).ToDouble()), Bits(a)) << std::hexfloat << a;
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+      for (int operation = 0; operation < 3; ++operation) {
+        const Extended e = operation == 0   ? Extended(a) * b
+                           : operation == 1 ? Extended(a) / b
+                                            : Extended(a) + b;
+        const long double x = operation == 0   ? static_cast<long double>(a) * b
+                              : operation == 1 ? static_cast<long double>(a) / b
+                                               : static_cast<long double>(a) + b;
+        const double expected = static_cast<double>(x);
+        if (std::isinf(expected) && std::isfinite(x)) {
+          ASSERT_THROW(e.ToDouble(), ext::FloatingPointOverflow) << std::hexfloat << a << " " << b;
+        } else if (!std::isnan(expected)) {
+          ASSERT_EQ(Bits(e.ToDouble()), Bits(expected)) << std::hexfloat << a << " " << b;
+        }
+      }
+    }
+  }
+}
