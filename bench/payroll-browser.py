@@ -12,7 +12,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import By, chromium, serve  # noqa: E402
+from browser import By, Page, chromium, serve  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 ROUNDS = int(os.environ.get("ROUNDS", "3"))
@@ -71,9 +71,7 @@ def page_seconds(driver, path):
 
 def open_page(address):
     driver = chromium("en-US")
-    driver.get(address)
-    WebDriverWait(driver, 20).until(
-        lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+    Page(driver, address)  # ready for typing
     return driver
 
 

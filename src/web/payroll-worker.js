@@ -26,8 +26,9 @@ async function openOutput() {
   if (storage && storage.getDirectory) {
     try {
       const root = await storage.getDirectory();
-      for await (const name of root.keys())  // what earlier or cancelled runs left
-        if (name.startsWith(kOutputPrefix)) await root.removeEntry(name).catch(() => {});
+      const earlier = [];  // what earlier or cancelled runs left, removed while this one runs
+      for await (const name of root.keys()) if (name.startsWith(kOutputPrefix)) earlier.push(name);
+      for (const name of earlier) root.removeEntry(name).catch(() => {});
       const name = kOutputPrefix + Date.now() + "-" + Math.random().toString(36).slice(2);
       const handle = await root.getFileHandle(name, { create: true });
       if (handle.createSyncAccessHandle) {

@@ -122,7 +122,7 @@ TEST(ExtendedConversion, DoublesInAndOutAsOnTheX87) {
   EXPECT_TRUE(std::isnan(Extended(std::nan("")).ToDouble()));
   // results below the normal doubles round to the subnormal grid, once
   EXPECT_EQ((Extended(normal) * 0.75).ToDouble(), normal * 0.75);
-  EXPECT_EQ((Extended(smallest) / 2.0).ToDouble(), 0.0);      // a tie goes to even: 0
+  EXPECT_EQ((Extended(smallest) / 2.0).ToDouble(), 0.0);           // a tie goes to even: 0
   EXPECT_EQ((Extended(smallest) * 1.5).ToDouble(), 2 * smallest);  // a tie from odd: up
   std::uint64_t state = 3;
   for (int i = 0; i < 200'000; ++i) {

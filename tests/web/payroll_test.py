@@ -15,7 +15,7 @@ import tempfile
 import unittest
 import zipfile
 
-from browser import By, chromium, serve
+from browser import By, Page, chromium, serve
 from selenium.webdriver.support.ui import WebDriverWait
 
 SITE = None
@@ -43,12 +43,8 @@ def workbook_parts(data):
     return parts
 
 
-class PayrollPage:
-    def __init__(self, driver, address):
-        self.driver = driver
-        driver.get(address)
-        WebDriverWait(driver, 20).until(
-            lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+class PayrollPage(Page):
+    """The page, with helpers for its "Whole payroll" section."""
 
     def state(self):
         return self.driver.find_element(By.ID, "payroll").get_attribute("data-state")
