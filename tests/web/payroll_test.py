@@ -7,6 +7,7 @@ a second run; bad rows are listed with their lines.
 Run with Debian's python3: payroll_test.py SITE_DIR NVCALC_BATCH FIXTURES_DIR
 """
 import base64
+import hashlib
 import io
 import os
 import subprocess
@@ -213,34 +214,48 @@ class Payroll(unittest.TestCase):
             self.driver.execute_cdp_cmd("Storage.overrideQuotaForOrigin", {"origin": origin})
 
     def test_a_large_file_shows_progress_stops_and_runs_again(self):
+        # 100,000 rows with a long note each, so that a run lasts some seconds
         path = os.path.join(self.scratch, "large.csv")
+        note = "x" * 300
         with open(path, "w") as out:
-            out.write("Id,Name,MonthlySalary,Eid,Performance\n")
+            out.write("Id,Name,MonthlySalary,Eid,Performance,Note\n")
             for i in range(100_000):
-                out.write(f"{i},Employee {i},{20000 + i * 7 % 400000},{i % 50000},{i % 977}.25\n")
+                out.write(f"{i},Employee {i},{20000 + i * 7 % 400000},{i % 50000},{i % 977}.25,"
+                          f"{note}\n")
         page = self.page
         page.choose(path)
-        # The page itself watches the bar and presses Cancel once it has moved twice: a run of
-        # a second leaves a test driver no time to be sure to see it running.
+        # The page itself watches the bar and presses Cancel once it has moved: a test driver
+        # polling from outside could miss a run of a few seconds.
         page.driver.execute_script("""
             const bar = document.getElementById("payrollProgress");
             window.seenProgress = [];
             window.watcher = new MutationObserver(() => {
               const value = Number(bar.value);
-              if (!seenProgress.includes(value)) seenProgress.push(value);
-              if (seenProgress.length === 3) document.getElementById("cancel").click();
+              if (value > 0 && !seenProgress.includes(value)) seenProgress.push(value);
+              if (seenProgress.length === 2) document.getElementById("cancel").click();
             });
             watcher.observe(bar, { attributes: true, attributeFilter: ["value"] });""")
+        self.addCleanup(page.driver.execute_script, "watcher.disconnect()")
         page.driver.find_element(By.ID, "compute").click()
-        WebDriverWait(page.driver, 60).until(lambda d: page.state() != "running")
+        WebDriverWait(page.driver, 120).until(lambda d: page.state() != "running")
+        page.driver.execute_script("watcher.disconnect()")
         self.assertEqual(page.state(), "cancelled")
-        seen = page.driver.execute_script("watcher.disconnect(); return seenProgress")
-        self.assertEqual(len(seen), 3)
+        seen = page.driver.execute_script("return seenProgress")
+        self.assertEqual(len(seen), 2)
         self.assertLess(seen[0], seen[1])
-        self.assertLess(seen[1], seen[2])
         self.assertIn("Stopped", page.text("progressText"))
         self.assertFalse(page.driver.find_element(By.ID, "payrollResult").is_displayed())
-        self.check_like_the_command(self.scratch, "large.csv", "machine")
+        # the second run completes, with the command's output to the byte
+        self.assertEqual(page.compute(), "done")
+        _, out, _ = run_batch(self.scratch, "large.csv", [])
+        digest = page.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(arguments[0]).then((r) => r.arrayBuffer())"
+            "  .then((b) => crypto.subtle.digest('SHA-256', b))"
+            "  .then((d) => done(Array.from(new Uint8Array(d),"
+            "    (x) => x.toString(16).padStart(2, '0')).join('')));",
+            page.driver.find_element(By.ID, "download").get_attribute("href"))
+        self.assertEqual(digest, hashlib.sha256(out).hexdigest())
 
 
 class GermanPayroll(Payroll):
