@@ -150,3 +150,87 @@ TEST(ExtendedConversion, DoublesInAndOutAsOnTheX87) {
     }
   }
 }
+
+namespace {
+
+// An extended value as two doubles, its rounding and the rest, which is exact: together they
+// show all 64 bits of a value within the double range.
+struct Parts {
+  double rounded;
+  double rest;
+  bool operator==(const Parts&) const = default;
+};
+
+[[maybe_unused]] Parts PartsOf(const Extended& e) {
+  const double rounded = e.ToDouble();
+  return {rounded, (e - rounded).ToDouble()};
+}
+
+[[maybe_unused]] Parts PartsOf(long double x) {
+  const auto rounded = static_cast<double>(x);
+  return {rounded, static_cast<double>(x - rounded)};
+}
+
+}  // namespace
+
+// Sums, differences, products and quotients of full 64-bit operands, close and far apart in
+// size, with carries, cancellations and ties, are bit for bit the x87's.
+TEST(ExtendedArithmetic, SixtyFourBitOperandsAsOnTheX87) {
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    std::uint64_t state = 11;
+    const auto next = [&state] {
+      state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+      return state;
+    };
+    // a random double in [1, 2), with its last bits often all ones or all zeros
+    const auto randomSignificand = [&next] {
+      const std::uint64_t r = next();
+      std::uint64_t fraction = r >> 12;
+      if ((r & 3) == 0) fraction |= 0xFFFFF;
+      if ((r & 3) == 1) fraction &= ~0xFFFFFULL;
+      return FromBits((0x3FFULL << 52) | fraction);
+    };
+    for (int i = 0; i < 300'000; ++i) {
+      const std::uint64_t shape = next();
+      // a: a product of two doubles, so 64 significant bits; b: close to it, or far from it
+      const double a1 = randomSignificand(), a2 = randomSignificand();
+      const double b1 = (shape & 1) != 0 ? a1 : randomSignificand();
+      const double b2 = (shape & 2) != 0 ? std::nextafter(a2, 3.0) : randomSignificand();
+      const int apart = static_cast<int>((shape >> 8) % 140) - 70;
+      const double scale = std::ldexp((shape & 4) != 0 ? -1.0 : 1.0, apart);
+      const Extended a = Extended(a1) * a2;
+      const Extended b = (Extended(b1) * b2) * scale;
+      const long double x = static_cast<long double>(a1) * a2;
+      const long double y = static_cast<long double>(b1) * b2 * scale;
+      ASSERT_EQ(PartsOf(a), PartsOf(x));
+      ASSERT_EQ(PartsOf(b), PartsOf(y));
+      const auto operands = [&] {
+        return ::testing::Message()
+               << std::hexfloat << a1 << " " << a2 << " " << b1 << " " << b2 << " " << scale;
+      };
+      ASSERT_EQ(PartsOf(a + b), PartsOf(x + y)) << operands();
+      ASSERT_EQ(PartsOf(a - b), PartsOf(x - y)) << operands();
+      ASSERT_EQ(PartsOf(b - a), PartsOf(y - x)) << operands();
+      ASSERT_EQ(PartsOf(a * b), PartsOf(x * y)) << operands();
+      ASSERT_EQ(PartsOf(a / b), PartsOf(x / y)) << operands();
+      ASSERT_EQ(PartsOf(a / b1), PartsOf(x / b1)) << operands();
+      ASSERT_EQ(PartsOf(a / 12.0), PartsOf(x / 12.0L)) << operands();
+    }
+  } else {
+    GTEST_SKIP() << "long double is not the x87 format here";
+  }
+}
+
+TEST(ExtendedArithmetic, ZerosAndSignsAsInEveryIeeeFormat) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double a : {0.0, -0.0, 1.5, -1.5, inf})
+    for (const double b : {0.0, -0.0, 1.5, -1.5}) {
+      EXPECT_EQ(Bits((Extended(a) + b).ToDouble()), Bits(a + b)) << a << " + " << b;
+      EXPECT_EQ(Bits((Extended(a) - b).ToDouble()), Bits(a - b)) << a << " - " << b;
+      if (std::isinf(a) && b == 0) {  // the sign of a NaN is the machine's
+        EXPECT_TRUE(std::isnan((Extended(a) * b).ToDouble()));
+      } else {
+        EXPECT_EQ(Bits((Extended(a) * b).ToDouble()), Bits(a * b)) << a << " * " << b;
+      }
+    }
+}
