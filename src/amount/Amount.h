@@ -4,6 +4,7 @@
 // amount field may do. All text is UTF-8; every position is a byte offset into it.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,13 @@ class AmountFormat {
   struct Sections;
   std::unique_ptr<const Sections> sections_;
 };
+
+// The digits an amount of 1 or more shows with up to 3 decimals, as one integer, for a caller
+// that needs the number shown rather than its text; nullopt where they cannot be had in one
+// step (the amount lies within a unit of its 18th significant digit from a half at the last
+// decimal shown, or is 1e15 or more, or below 1): the text of such an amount decides.
+//   ShownDigitsAwayFromHalf(1234.5, 2) == 123450   ShownDigitsAwayFromHalf(1000.005, 2) == nullopt
+std::optional<std::uint64_t> ShownDigitsAwayFromHalf(double magnitude, int decimals);
 
 // The shortest decimal text that reads back to the same double, laid out as the C++ library's
 // std::to_chars lays it out (fixed or "e" form, whichever is shorter, fixed on a tie; a whole

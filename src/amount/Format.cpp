@@ -221,35 +221,6 @@ Decimal RoundedForDisplay(double magnitude, int decimals) {
   return RoundToDigits(digits, digits.point + decimals);
 }
 
-// The digits of an amount shown with `decimals` decimals, as the amount divided by 10^-decimals,
-// in one step where the rounding to 18 significant digits cannot matter: the amount lies farther
-// from a half at the last decimal shown than one unit of its 18th digit, so that rounding it to
-// 18 digits first cannot move it to the other side of that half, and rounding half away from
-// zero gives what the two roundings give. Amounts from 1 to below 1e15 whose fraction has at
-// most 60 bits, shown with up to 3 decimals; nullopt for others and for those near a half.
-//   1234.5 with 2 decimals gives 123450; 1000.005 (1000.00499999999999545...) gives nullopt
-std::optional<std::uint64_t> ShownDigitsAwayFromHalf(double magnitude, int decimals) {
-  if (!(magnitude >= 1 && magnitude < 1e15) || decimals > 3) return std::nullopt;
-  std::uint64_t bits;
-  std::memcpy(&bits, &magnitude, sizeof bits);
-  const int exponent = static_cast<int>(bits >> 52) - 1075;  // magnitude = mantissa × 2^exponent
-  const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
-  const std::uint64_t scale = kPowersOfTen[decimals];
-  if (exponent >= 0) return (mantissa << exponent) * scale;  // whole, below 1e15: no rounding
-  const int shift = -exponent;
-  if (shift > 60) return std::nullopt;
-  const std::uint64_t scaled = mantissa * scale;  // below 2^53 × 1000: exact
-  const std::uint64_t shown = scaled >> shift;
-  const std::uint64_t rest = scaled & ((1ULL << shift) - 1);  // the dropped part, in 2^-shift
-  const std::uint64_t half = 1ULL << (shift - 1);
-  const std::uint64_t distance = rest > half ? rest - half : half - rest;
-  // digits the 18 significant ones keep beyond the last one shown: at least 0 below 1e15
-  const int finer = 18 - DecimalLength(mantissa >> shift) - decimals;
-  if (static_cast<Uint128>(distance) * kPowersOfTen[finer] <= (static_cast<Uint128>(1) << shift))
-    return std::nullopt;
-  return rest > half ? shown + 1 : shown;
-}
-
 // Collects a short text on the stack and appends it to a string in one piece, sparing the
 // string a check of its capacity for every character.
 class Appender {
@@ -584,6 +555,33 @@ void AppendParsed(std::string& out, double amount, const ParsedFormat& parsed,
 }
 
 }  // namespace
+
+// In one step where the rounding to 18 significant digits cannot matter: the amount lies farther
+// from a half at the last decimal shown than one unit of its 18th digit, so that rounding it to
+// 18 digits first cannot move it to the other side of that half, and rounding half away from
+// zero gives what the two roundings give. Amounts below 1e15 whose fraction has at most 60 bits;
+// 1000.005 is 1000.00499999999999545...
+std::optional<std::uint64_t> ShownDigitsAwayFromHalf(double magnitude, int decimals) {
+  if (!(magnitude >= 1 && magnitude < 1e15) || decimals > 3) return std::nullopt;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int exponent = static_cast<int>(bits >> 52) - 1075;  // magnitude = mantissa × 2^exponent
+  const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+  const std::uint64_t scale = kPowersOfTen[decimals];
+  if (exponent >= 0) return (mantissa << exponent) * scale;  // whole, below 1e15: no rounding
+  const int shift = -exponent;
+  if (shift > 60) return std::nullopt;
+  const std::uint64_t scaled = mantissa * scale;  // below 2^53 × 1000: exact
+  const std::uint64_t shown = scaled >> shift;
+  const std::uint64_t rest = scaled & ((1ULL << shift) - 1);  // the dropped part, in 2^-shift
+  const std::uint64_t half = 1ULL << (shift - 1);
+  const std::uint64_t distance = rest > half ? rest - half : half - rest;
+  // digits the 18 significant ones keep beyond the last one shown: at least 0 below 1e15
+  const int finer = 18 - DecimalLength(mantissa >> shift) - decimals;
+  if (static_cast<Uint128>(distance) * kPowersOfTen[finer] <= (static_cast<Uint128>(1) << shift))
+    return std::nullopt;
+  return rest > half ? shown + 1 : shown;
+}
 
 void AppendAmount(std::string& out, double amount, std::string_view format,
                   const NumberSymbols& symbols) {

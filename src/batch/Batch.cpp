@@ -63,7 +63,18 @@ std::string CompoundDocumentMessage(std::string_view input) {
 }
 
 void ShownTotal::Add(double figure) {
-  // the figure's text as the machine form writes it, "-1234.57", read back as whole cents
+  if (figure == 0) return;
+  // nearly every figure: its shown cents without its text
+  if (const std::optional<std::uint64_t> cents =
+          amount::ShownDigitsAwayFromHalf(std::fabs(figure), 2)) {
+    if (std::signbit(figure)) {
+      cents_ -= *cents;
+    } else {
+      cents_ += *cents;
+    }
+    return;
+  }
+  // the others: the text as the machine form writes it, "-1234.57", read back as whole cents
   std::string shown;
   amount::AppendAmount(shown, figure, "0.00;-0.00", kMachineSymbols);
   const bool negative = shown.starts_with('-');

@@ -72,6 +72,9 @@ TEST(FormatDigits, EighteenDigitsThenHalfAwayFromZero) {
   EXPECT_EQ(FormatAmount(1000.005, kMoney, kEnglish), "1,000.01");
   EXPECT_EQ(FormatAmount(-1000.005, kMoney, kEnglish), "(1,000.01)");
   EXPECT_EQ(FormatAmount(0.285, kMoney, kEnglish), "0.28");  // 0.284999999999999976 at 18
+  // the shown digits as a number, where one step finds them
+  EXPECT_EQ(amount::ShownDigitsAwayFromHalf(1234.5, 2), 123450u);
+  EXPECT_EQ(amount::ShownDigitsAwayFromHalf(1000.005, 2), std::nullopt);
 }
 
 TEST(FormatFigures, AnnualTaxOfATotalOf2400003ShowsAsComputedNotAsExactDecimal) {
@@ -205,6 +208,11 @@ TEST(FormatDigits, EighteenSignificantDigitsAgreeWithTheGeneralConversion) {
     ASSERT_EQ(amount::FormatAmount(x, "0.##################", kNoGrouping), expected(x))
         << std::hexfloat << x;
     ASSERT_EQ(amount::FormatAmount(x, "0.00", kNoGrouping), rounded(x, 2)) << std::hexfloat << x;
+    if (const std::optional<std::uint64_t> shown = amount::ShownDigitsAwayFromHalf(x, 2)) {
+      std::string digits = rounded(x, 2);
+      digits.erase(digits.size() - 3, 1);
+      ASSERT_EQ(std::to_string(*shown), digits) << std::hexfloat << x;
+    }
     ASSERT_EQ(amount::FormatAmount(x, "0", kNoGrouping), rounded(x, 0)) << std::hexfloat << x;
     // the window's formats, with grouping, negatives in their own sections, padding and
     // optional decimals

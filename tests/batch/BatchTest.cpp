@@ -422,6 +422,9 @@ TEST(BatchSummary, ATotalAddsTheCentsShownNotTheDoubles) {
   negative.Add(-0.5);
   negative.Add(0.2);
   EXPECT_EQ(negative.Text(kEnglish), "-0.30");
+  negative.Add(-1000.254);
+  negative.Add(-0.0);
+  EXPECT_EQ(negative.Text(kEnglish), "-1,000.55");
   batch::ShownTotal beyond;
   beyond.Add(1);
   beyond.Add(1e18);
