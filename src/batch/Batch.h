@@ -131,6 +131,8 @@ class Payroll {
 
   std::size_t Records() const { return records_; }
   std::size_t Failures() const { return failures_; }
+  // The records that have their figures: every one read that did not fail.
+  std::size_t Computed() const { return records_ - failures_; }
   // The first Options::keptFailures failed records of every input, in order.
   const std::vector<Failure>& KeptFailures() const { return keptFailures_; }
   // The annual tax and the net annual income summed where Options::totals asks for it.

@@ -143,6 +143,7 @@ class WebPayroll {
   }
 
   double records() const { return static_cast<double>(payroll_->Records()); }
+  double computed() const { return static_cast<double>(payroll_->Computed()); }
   double failures() const { return static_cast<double>(payroll_->Failures()); }
   emscripten::val listedFailures() const {
     emscripten::val list = emscripten::val::array();
@@ -211,6 +212,7 @@ EMSCRIPTEN_BINDINGS(nvcalc_payroll) {
       .class_function("outputNameFor", &WebPayroll::outputNameFor)
       .function("finish", &WebPayroll::finish)
       .function("records", &WebPayroll::records)
+      .function("computed", &WebPayroll::computed)
       .function("failures", &WebPayroll::failures)
       .function("listedFailures", &WebPayroll::listedFailures)
       .function("annualTaxTotal", &WebPayroll::annualTaxTotal)

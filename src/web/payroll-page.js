@@ -79,7 +79,7 @@ function startPayroll() {
     progress.max = total || 1;
     progress.value = Math.min(bytes, total);
     const percent = total ? Math.floor((100 * bytes) / total) : 0;
-    progressText.textContent = `${integer.format(records)} rows computed (${percent} % of the file read)`;
+    progressText.textContent = `${integer.format(records)} rows done (${percent} % of the file read)`;
   }
 
   function showDone(done) {
@@ -93,7 +93,7 @@ function startPayroll() {
     download.download = done.outputName;
     download.textContent = `Download ${done.outputName}`;
     const failed = done.failures;
-    const computed = done.records - failed;
+    const computed = done.computed;
     const lines = [`${integer.format(computed)} ${computed === 1 ? "row" : "rows"} computed` +
                    (failed ? `, ${integer.format(failed)} with an error.` : ".")];
     if (done.annualTax) lines.push(`Annual tax in total: ${done.annualTax}`);

@@ -4,7 +4,7 @@
 // so that neither the input nor the output is held in memory. Nothing leaves the device.
 //   in:  { file, options: { form, delimiter, explain, grouping, decimal, currencyDecimals } }
 //   out: { type: "progress", bytes, total, records } ... then { type: "done", message,
-//        outputName, records, failures, listed, annualTax, annualIncome, output }, output being
+//        outputName, computed, failures, listed, annualTax, annualIncome, output }, output being
 //        the file written where message is empty; or { type: "failed", message } where the
 //        file could not be read at all.
 "use strict";
@@ -141,7 +141,7 @@ onmessage = async ({ data }) => {
       type: "done",
       message,
       outputName,
-      records: payroll.records(),
+      computed: payroll.computed(),
       failures: payroll.failures(),
       listed: payroll.listedFailures(),
       annualTax: payroll.annualTaxTotal(),

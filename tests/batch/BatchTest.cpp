@@ -391,6 +391,7 @@ TEST(BatchSummary, FirstFailuresProgressAndShownTotals) {
   batch::Payroll payroll(options, sink, sink);
   EXPECT_EQ(payroll.RunText(csv, "pay.csv"), batch::Outcome::kRead);
   EXPECT_EQ(payroll.Failures(), 9u);
+  EXPECT_EQ(payroll.Computed(), 8991u);
   EXPECT_EQ(payroll.KeptFailures(),
             (std::vector<batch::Failure>{
                 {1001,

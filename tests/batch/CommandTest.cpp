@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,12 +31,20 @@ struct Ran {
   int status;
 };
 
-// A folder of this test process's own: ctest runs tests side by side.
+// A folder of this test process's own, as ctest runs tests side by side; removed at its exit.
+std::string ScratchPath() {
+  return testing::TempDir() + "nvcalc-batch-" + std::to_string(getpid()) + "/";
+}
+
 const std::string& Scratch() {
   static const std::string folder = [] {
-    const std::string path = testing::TempDir() + "nvcalc-batch-" + std::to_string(getpid()) + "/";
+    const std::string path = ScratchPath();
     fs::remove_all(path);
     fs::create_directories(path);
+    std::atexit([] {  // after `folder` itself is gone
+      std::error_code ignored;
+      fs::remove_all(ScratchPath(), ignored);
+    });
     return path;
   }();
   return folder;
