@@ -13,6 +13,7 @@ importScripts("nvcalc-batch.js");
 const kOutputPrefix = "payroll-output-";
 const kProgressEveryMs = 100;
 const kSlice = 1 << 16;
+const kReadAtOnce = 1 << 20;
 const kWritten = 0;  // what writeOutput tells the library
 const kStorageFull = 1;
 const kNotWritten = 2;
@@ -108,14 +109,25 @@ onmessage = async ({ data }) => {
       withBytes(Module, bytes, (at, size) => payroll.runWorkbook(at, size, file.name));
     } else {
       payroll.begin(file.name);
-      const reader = file.stream().getReader();
+      const stream = file.stream();
+      // Read into one buffer of ours, over and over, where the browser lets us: the pieces it
+      // would hand over otherwise are each a new buffer, which the garbage collector frees late.
+      let own = null;
+      let reader;
+      try {
+        reader = stream.getReader({ mode: "byob" });
+        own = new ArrayBuffer(kReadAtOnce);
+      } catch (error) {
+        reader = stream.getReader();
+      }
       let room = 0;
       let address = 0;
       try {
         let more = true;
         while (more) {
-          const { done, value } = await reader.read();
+          const { done, value } = await (own ? reader.read(new Uint8Array(own)) : reader.read());
           if (done) break;
+          if (own) own = value.buffer;
           if (value.length > room) {
             if (address) Module._free(address);
             room = value.length;
