@@ -132,6 +132,7 @@ std::optional<double> ReadDouble(std::string_view text) {
   bool nonZero;
   if (!ext::detail::IsPlainDecimal(text, nonZero) || text.starts_with('+')) return std::nullopt;
   static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (c == locale_t{}) return std::nullopt;  // out of memory even for "C": nothing is read
   const std::string terminated(text);
   char* end = nullptr;
   // correctly rounded; what lies below the doubles rounds to a subnormal or to 0
