@@ -1,7 +1,7 @@
 """The page's "Whole payroll" in headless Chromium: every fixture file of the batch command's
-tests, chosen through the file input and computed in each form, downloads exactly what
-nvcalc-batch writes for it (a workbook: the same parts, but for its creation time) and says
-what the command says; a 100,000-row file shows its progress, stops at Cancel and completes on
+tests, chosen through the file input and computed in each form (one dropped too), downloads
+exactly what nvcalc-batch writes for it (a workbook: the same parts, but for its creation time)
+and says what the command says; a 100,000-row file shows its progress, stops at Cancel and completes on
 a second run; bad rows are listed with their lines.
 
 Run with Debian's python3: payroll_test.py SITE_DIR NVCALC_BATCH FIXTURES_DIR
@@ -52,6 +52,19 @@ class PayrollPage(Page):
 
     def choose(self, path):
         self.driver.find_element(By.ID, "payrollFile").send_keys(path)
+
+    def drop(self, name, data):
+        """Drops a file of that name and content on the drop zone, as a file manager would."""
+        self.driver.execute_script(
+            "const bytes = Uint8Array.from(atob(arguments[1]), (c) => c.charCodeAt(0));"
+            "const transfer = new DataTransfer();"
+            "transfer.items.add(new File([bytes], arguments[0]));"
+            "const zone = document.getElementById('dropZone');"
+            "zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true,"
+            "                                               cancelable: true }));"
+            "zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true,"
+            "                                           cancelable: true }));",
+            name, base64.b64encode(data).decode("ascii"))
 
     def compute(self, form="0", seconds=60):
         self.driver.find_element(By.CSS_SELECTOR, f"input[name=figureForm][value='{form}']").click()
@@ -147,6 +160,14 @@ class Payroll(unittest.TestCase):
             with self.subTest(form=form):
                 self.check_like_the_command(self.scratch, "march.xlsx", form, workbook=True)
 
+    def test_dropped_file_is_computed_as_a_chosen_one(self):
+        name = "headers-as-people-write-them.csv"
+        with open(os.path.join(FIXTURES, name), "rb") as fixture:
+            self.page.drop(name, fixture.read())
+        self.assertEqual(self.page.compute(), "done", self.page.text("payrollError"))
+        _, out, _ = run_batch(FIXTURES, name, [])
+        self.assertEqual(self.page.download(), ("headers-as-people-write-them-figures.csv", out))
+
     def test_bad_rows_are_listed_with_their_lines(self):
         path = os.path.join(self.scratch, "bad-rows.csv")
         with open(path, "w") as out:
@@ -197,6 +218,8 @@ class Payroll(unittest.TestCase):
         self.assertTrue(listed[99].startswith('Line 101: MonthlySalary: "x99"'), listed[99])
         self.assertEqual(listed[100], "and 30 more, each in its row's Error column")
 
+    # First of the tests (they run by name): after a run has written to the browser's storage,
+    # Chromium no longer holds it to a quota set later.
     def test_a_full_storage_is_a_failed_write_and_nothing_to_download(self):
         path = os.path.join(self.scratch, "full.csv")
         with open(path, "w") as out:
@@ -274,6 +297,7 @@ class GermanPayroll(Payroll):
     test_a_full_storage_is_a_failed_write_and_nothing_to_download = None
     test_bad_rows_are_listed_with_their_lines = None
     test_a_large_file_shows_progress_stops_and_runs_again = None
+    test_dropped_file_is_computed_as_a_chosen_one = None
 
 
 if __name__ == "__main__":
