@@ -16,13 +16,46 @@
 #  10. the Debian package installed on another fresh Debian 12, where it must start.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+# Each stage's elapsed seconds are printed as it ends, and all of them in a table at the end,
+# whether the run passes or stops at a failure.
+STAGE_NAMES=()
+STAGE_SECONDS=()
+stage_name=""
+stage_started=$SECONDS
+end_stage() {
+  [ -n "$stage_name" ] || return 0
+  local took=$((SECONDS - stage_started))
+  STAGE_NAMES+=("$stage_name")
+  STAGE_SECONDS+=("$took")
+  printf '=== %s: %d s\n' "$stage_name" "$took"
+  stage_name=""
+}
+stage() {
+  end_stage
+  stage_name="$*"
+  stage_started=$SECONDS
+  printf '\n=== %s\n' "$*"
+}
+stage_table() {
+  local status=$? i
+  [ "$status" -eq 0 ] || stage_name="${stage_name:+$stage_name (failed)}"
+  end_stage
+  printf '\n%-70s %6s\n' "Stage" "s"
+  for i in "${!STAGE_NAMES[@]}"; do
+    printf '%-70s %6d\n' "${STAGE_NAMES[$i]}" "${STAGE_SECONDS[$i]}"
+  done
+  printf '%-70s %6d\n' "Whole run" "$SECONDS"
+}
+trap stage_table EXIT
+
+SECONDS=0
+stage "Set-up: packages, libxlsxwriter, locales"
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build_xlsxwriter
 generate_test_locales
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-stage() { printf '\n=== %s\n' "$*"; }
 suite() { ctest --test-dir "$(preset_dir "$1")" --output-on-failure -j"$jobs"; }
 
 stage "Default build"

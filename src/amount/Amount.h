@@ -137,8 +137,8 @@ enum class CaretSide { BeforeGrouping, AfterGrouping };
 // Puts the grouping characters of the integer digits back in threes after an edit; the caret
 // stays after as many non-grouping characters as before. Leading and trailing spaces and
 // everything from the first "e" or "E" on stay as they are; every other grouping character is
-// dropped first. A text that is no number once its grouping characters are gone comes back
-// unchanged.
+// dropped first. A text that is no number once its grouping characters are gone, or that is
+// not well-formed UTF-8, comes back unchanged.
 //   Regroup("1234", 4, {",", ".", 2})  == {"1,234", 5}
 //   Regroup("1,2345", 1, {",", ".", 2}) == {"12,345", 1}
 //   Regroup("1234,567", 1, {",", ".", 2}, CaretSide::AfterGrouping) == {"1,234,567", 2}

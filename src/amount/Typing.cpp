@@ -56,7 +56,9 @@ std::optional<std::string> TypedCharacter(std::string_view text, std::size_t sel
 EditedText Regroup(std::string_view text, std::size_t caret, const NumberSymbols& symbols,
                    CaretSide side) {
   const std::string_view grouping = symbols.grouping;
-  if (grouping.empty()) return {std::string(text), caret};
+  // Malformed UTF-8 is no number, and its stray bytes could join into a grouping character
+  // once the real ones between them are gone: it is left exactly as it is.
+  if (grouping.empty() || !utf8::IsValid(text)) return {std::string(text), caret};
   const std::string plain = utf8::Without(text, grouping);
   if (plain.empty() || !IsNumber(plain, symbols)) return {std::string(text), caret};
 

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QToolTip>
 #include <limits>
@@ -92,6 +93,16 @@ void TCurrencyEdit::Undo() {
 
 void TCurrencyEdit::Redo() {
   Edit([](field::FieldModel& f) { return f.Redo(); });
+}
+
+void TCurrencyEdit::Paste(QClipboard::Mode mode) {
+  if (Model().IsReadOnly()) return;
+  const QString clip = QGuiApplication::clipboard()->text(mode);
+  if (clip.isEmpty()) return;
+  SyncSelection();
+  Edit([pasted = Utf8(clip)](field::FieldModel& f) {
+    return f.Replace(f.SelectionStart(), f.SelectionEnd(), pasted);
+  });
 }
 
 void TCurrencyEdit::Apply(const form::Reaction& reaction, When when) {
@@ -194,6 +205,10 @@ void TCurrencyEdit::keyPressEvent(QKeyEvent* event) {
     Redo();
     return;
   }
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    return;
+  }
   if (event->key() == Qt::Key_Escape && IsEditing()) {
     Edit([](field::FieldModel& f) { return f.Abandon(); });
     return;
@@ -274,6 +289,19 @@ void TCurrencyEdit::contextMenuEvent(QContextMenuEvent* event) {
   menu->popup(event->globalPos());
 }
 
+void TCurrencyEdit::mouseReleaseEvent(QMouseEvent* event) {
+  // the middle button pastes the selection where the system has one
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
+      !Model().IsReadOnly()) {
+    const QPoint at = event->position().toPoint();
+    setCursorPosition(cursorPositionAt(at));
+    Paste(QClipboard::Selection);
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(event);
+}
+
 QMenu* TCurrencyEdit::CreateContextMenu() {
   // The field's own menu: its Undo and Redo are the model's, which know about regrouping.
   auto* menu = new QMenu(this);
@@ -292,7 +320,7 @@ QMenu* TCurrencyEdit::CreateContextMenu() {
   add(tr("Cu&t"), "edit-cut", QKeySequence::Cut, editable && selected, &QLineEdit::cut);
   add(tr("&Copy"), "edit-copy", QKeySequence::Copy, selected, &QLineEdit::copy);
   add(tr("&Paste"), "edit-paste", QKeySequence::Paste,
-      editable && !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste);
+      editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { Paste(); });
   add(tr("Delete"), "edit-delete", QKeySequence::UnknownKey, editable && selected,
       [this] { Edit([](field::FieldModel& f) { return f.DeleteForward(); }); });
   menu->addSeparator();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QString>
@@ -40,6 +41,10 @@ class TCurrencyEdit : public QLineEdit {
 
   void Undo();
   void Redo();
+  // The clipboard's text over the selection, straight into the model as one replacement: the
+  // line edit's own paste records one undo step per character and copies the whole clipboard
+  // for each, quadratic in a long paste that the model refuses anyway.
+  void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
 
   // The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, all through the
   // model, then the window's own item if it gave one.
@@ -64,6 +69,7 @@ class TCurrencyEdit : public QLineEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   bool event(QEvent* event) override;
 
  private:

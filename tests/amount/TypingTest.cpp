@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
         RegroupCase{"LoneMinusUnchanged", "-", 1, kEnglish, "-", 1},
         RegroupCase{"OnlyGroupingUnchanged", ",", 1, kEnglish, ",", 1},
         RegroupCase{"OutOfRangeUnchanged", "1234e400", 8, kEnglish, "1234e400", 8},
+        // stray bytes around two real narrow spaces join into a third once those are gone
+        RegroupCase{"MalformedUtf8Unchanged", "\xe2\u202f\u202f\x80\xaf,", 10, kNarrowSpace,
+                    "\xe2\u202f\u202f\x80\xaf,", 10},
         RegroupCase{"NoGroupingCharacter", "1234", 4, kNoGrouping, "1234", 4},
         RegroupCase{"MultiByteGrouping", "1234567", 7, kNarrowSpace, "1\u202f234\u202f567", 13},
         RegroupCase{"MultiByteCaretInTheMiddle", "1\u202f2345", 5, kNarrowSpace, "12\u202f345", 2},
