@@ -6,8 +6,8 @@
 #   3. both backends over the same generated cases, which must agree to the bit;
 #   4. the core's tests built with -mlong-double-64, where only the MPFR backend can work (ld64);
 #   5. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (asan);
-#   6. each fuzz target for FUZZ_SECONDS (default 60) under both sanitizers, from the seed corpus
-#      (fuzz);
+#   6. each fuzz target under both sanitizers, a fixed number of inputs from a fixed seed over the
+#      repository's corpus (fuzz);
 #   7. the core's tests compiled to WebAssembly and run by node, its figures against the native
 #      build's, and the browser page in headless Chromium, its whole payrolls against
 #      nvcalc-batch's output (web);
@@ -88,18 +88,26 @@ build_preset asan
 LSAN_OPTIONS="suppressions=$ROOT_DIR/tests/lsan-suppressions.txt" suite asan
 
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
-build_preset fuzz
+# Reproducible: each target runs a fixed number of inputs from its own fixed seed over the corpus
+# kept in the repository, new inputs going to a folder emptied first; the same run finds the
+# same faults on any machine. Longer exploration from random seeds: scripts/fuzz-explore.sh.
+build_preset fuzz read_fuzzer typing_fuzzer format_fuzzer csv_fuzzer xlsx_fuzzer
 FUZZ_DIR=$(preset_dir fuzz)
+declare -A FUZZ_SEED=([read]=1101 [typing]=1102 [format]=1103 [csv]=1104 [xlsx]=1105)
+declare -A FUZZ_RUNS=([read]=4000000 [typing]=100000 [format]=2000000 [csv]=70000 [xlsx]=30000)
 for target in read typing format csv xlsx; do
   corpus="$FUZZ_DIR/corpus/$target"
-  mkdir -p "$corpus"
-  echo "fuzzing $target for ${FUZZ_SECONDS:-60} s"
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  runs=$((FUZZ_RUNS[$target] * ${FUZZ_SCALE:-1}))
+  echo "fuzzing $target: $runs inputs from seed ${FUZZ_SEED[$target]}"
   log="$FUZZ_DIR/$target.log"
   status=0
-  "$FUZZ_DIR/fuzz/${target}_fuzzer" -max_total_time="${FUZZ_SECONDS:-60}" \
+  started=$SECONDS
+  "$FUZZ_DIR/fuzz/${target}_fuzzer" -seed="${FUZZ_SEED[$target]}" -runs="$runs" \
     -artifact_prefix="$FUZZ_DIR/$target-" "$corpus" "$ROOT_DIR/fuzz/corpus/$target" \
     >"$log" 2>&1 || status=$?
   grep -E "^Done|ERROR|SUMMARY|check failed|runtime error" "$log" || true
+  echo "  $((SECONDS - started)) s"
   if [ "$status" -ne 0 ]; then
     tail -n 40 "$log"
     echo "the $target fuzzer found a fault (exit $status); the input is in $FUZZ_DIR"
