@@ -23,33 +23,68 @@ std::string Rate(double percent, const amount::NumberSymbols& s) {
   return amount::FormatAmount(percent, kRate, s) + " %";
 }
 
+// "the 5 % band" or "the flat 2,000 band"
+std::string BandName(const tax::Band& band, const amount::NumberSymbols& s) {
+  if (band.ratePercent == 0) return "the flat " + Amount(band.fixed, s) + " band";
+  return "the " + Rate(band.ratePercent, s) + " band";
+}
+
 std::string BandLine(const tax::Explanation& e, const amount::NumberSymbols& s) {
-  if (!e.band) return "Tax-free: a yearly income of " + Amount(e.schedule->taxFree, s) + " or less";
-  std::string line =
-      "Band " + std::to_string(e.band->number) + ": over " + Amount(e.band->above, s);
+  if (!e.band)
+    return "Tax-free: a yearly income of " + Amount(tax::TaxFree(*e.schedule), s) + " or less";
+  std::string line = "Band " + std::to_string(e.bandNumber) + ": over " + Amount(e.band->above, s);
   if (std::isfinite(e.band->upTo)) line += " up to " + Amount(e.band->upTo, s);
+  if (e.band->ratePercent == 0) return line + ", a flat " + Amount(e.band->fixed, s);
   return line + " at " + Rate(e.band->ratePercent, s);
+}
+
+std::string YearLine(const tax::Schedule& schedule) {
+  return std::string("Tax year ") + schedule.taxYear + ", " + schedule.act;
 }
 
 std::string AnnualTaxLines(const tax::Explanation& e, const amount::NumberSymbols& s) {
   const tax::SalaryFigures& f = e.figures;
+  const tax::Schedule& schedule = *e.schedule;
   std::string lines = BandLine(e, s) + "\n";
-  if (e.band)
-    lines += Amount(e.band->fixed, s) + " + " + Rate(e.band->ratePercent, s) + " × " +
-             Amount(e.excess, s) + " = " + Shown(f.AnnualTax, Figure::AnnualTax, s) + "\n";
+  if (e.band) {
+    const bool more = e.steps.minimumApplied || e.steps.surchargeApplied;
+    const std::string byRow = Shown(more ? e.annualByRow : f.AnnualTax, Figure::AnnualTax, s);
+    if (e.band->ratePercent == 0)
+      lines += "A flat " + Amount(e.band->fixed, s) + " for the year = " + byRow + "\n";
+    else
+      lines += Amount(e.band->fixed, s) + " + " + Rate(e.band->ratePercent, s) + " × " +
+               Amount(e.excess, s) + " = " + byRow + "\n";
+    if (e.steps.minimumApplied)
+      lines += "Raised to the minimum of " + Amount(schedule.minimum->amount, s) + " above " +
+               Amount(schedule.minimum->above, s) + ": + " + Amount(e.annualMinimumRaise, s) + "\n";
+    if (e.steps.surchargeApplied)
+      lines += "Plus the " + Rate(schedule.surcharge->percent, s) + " surcharge on income above " +
+               Amount(schedule.surcharge->above, s) + ": + " + Amount(e.annualSurcharge, s) +
+               " = " + Shown(f.AnnualTax, Figure::AnnualTax, s) + "\n";
+  }
   lines += "Marginal rate " + Rate(e.marginalPercent, s);
   if (e.averagePercent)
     lines += ", average " + amount::FormatAmount(*e.averagePercent, "0.00", s) + " %";
   lines += "\n";
   if (e.nextBand && e.toNextBand)
-    lines += Amount(*e.toNextBand, s) + " more reaches the " + Rate(e.nextBand->ratePercent, s) +
-             " band\n";
+    lines += Amount(*e.toNextBand, s) + " more reaches " + BandName(*e.nextBand, s) + "\n";
   else
     lines += "Top band: no higher rate\n";
-  if (e.taxOnThousandMore)
+  if (e.taxOnThousandMore) {
     lines += Amount(1000, s) + " more income adds " +
-             amount::FormatAmount(*e.taxOnThousandMore, form::kMoneyFormat, s) + " of tax\n";
-  return lines + "Rounded to the rupee: " + Amount(e.roundedToRupee, s);
+             amount::FormatAmount(*e.taxOnThousandMore, form::kMoneyFormat, s) + " of tax";
+    if (e.surchargeStartsWithThousandMore)
+      lines += ": above " + Amount(schedule.surcharge->above, s) + " the " +
+               Rate(schedule.surcharge->percent, s) + " surcharge applies to the whole tax";
+    lines += "\n";
+  }
+  lines += "Rounded to the rupee: " + Amount(e.roundedToRupee, s) + "\n" + YearLine(schedule);
+  if (e.otherIncomePercent)
+    lines += "\nOther income is " + amount::FormatAmount(*e.otherIncomePercent, "0.00", s) +
+             " % of the total: this table is for people whose salary is more than " +
+             Rate(schedule.salaryShareAbovePercent, s) +
+             " of their taxable income, so another may apply";
+  return lines;
 }
 
 }  // namespace

@@ -22,7 +22,12 @@ namespace explain {
 //    Marginal rate 17.5 %, average 9.59 %\n
 //    288,000 more reaches the 20 % band\n
 //    1,000 more income adds 175.00 of tax\n
-//    Rounded to the rupee: 212,100"
+//    Rounded to the rupee: 212,100\n
+//    Tax year 2013-14, Finance Act 2013"
+// A year's further steps each have a line of their own ("A flat 1,000 for the year", "Raised to
+// the minimum of 2,000 …", "Plus the 9 % surcharge on income above 10,000,000: + 304,290 = …"),
+// and where Other income is so large a share that the salaried table may not apply, a last line
+// says so.
 std::string FigureWorking(const std::optional<tax::Explanation>& explanation, tax::Figure figure,
                           const amount::NumberSymbols& symbols);
 

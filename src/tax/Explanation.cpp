@@ -50,20 +50,46 @@ std::optional<Explanation> Explain(const SalaryFigures& figures, const Schedule&
   e.figures = figures;
   const double monthly = (ext::Extended(figures.TotalTaxable) / 12.0).ToDouble();
   e.monthlyTaxable = monthly;
-  e.yearly = YearlyIncome(monthly);
-  e.band = BandOf(e.yearly, schedule);
-  e.excess = e.band ? Excess(e.yearly, *e.band) : 0;
-  e.marginalPercent = e.band ? e.band->ratePercent : 0;
-  if (figures.TotalTaxable > 0) e.averagePercent = figures.AnnualTax / figures.TotalTaxable * 100;
-  if (e.band) {
-    e.nextBand = NextBand(*e.band, schedule);
-    if (e.nextBand) e.toNextBand = e.band->upTo - e.yearly;
+  e.steps = MonthlyTaxSteps(monthly, schedule);
+  e.yearly = e.steps.yearly;
+  const auto annual = [](double monthlyTax) {
+    return (ext::Extended(monthlyTax) * 12.0).ToDouble();
+  };
+  if (e.steps.band) {
+    const std::size_t at = *e.steps.band;
+    e.band = schedule.bands[at];
+    e.bandNumber = static_cast<int>(at) + 1;
+    e.excess = e.steps.excess;
+    e.annualByRow = annual(e.steps.byRow);
+    if (e.steps.minimumApplied)
+      e.annualMinimumRaise =
+          (ext::Extended(annual(e.steps.beforeSurcharge)) - e.annualByRow).ToDouble();
+    if (e.steps.surchargeApplied)
+      e.annualSurcharge =
+          (ext::Extended(figures.AnnualTax) - annual(e.steps.beforeSurcharge)).ToDouble();
+    // one more rupee: the band's rate, nothing while the minimum holds, grown by the surcharge
+    e.marginalPercent = e.steps.minimumApplied ? 0 : e.band->ratePercent;
+    if (e.steps.surchargeApplied)
+      e.marginalPercent = e.marginalPercent * (100 + schedule.surcharge->percent) / 100;
+    if (at + 1 < schedule.bands.size()) {
+      e.nextBand = schedule.bands[at + 1];
+      e.nextBandNumber = static_cast<int>(at) + 2;
+      e.toNextBand = e.band->upTo - e.yearly;
+    }
   } else {
     e.nextBand = schedule.bands.front();
+    e.nextBandNumber = 1;
     e.toNextBand = std::max(0.0, e.nextBand->above - e.yearly);
   }
+  if (figures.TotalTaxable > 0) e.averagePercent = figures.AnnualTax / figures.TotalTaxable * 100;
   if (const std::optional<double> more = AnnualTaxWithMore(figures.TotalTaxable, schedule))
     e.taxOnThousandMore = *more - figures.AnnualTax;
+  e.surchargeStartsWithThousandMore = schedule.surcharge && e.yearly <= schedule.surcharge->above &&
+                                      e.yearly + kMoreIncome > schedule.surcharge->above;
+  if (figures.TotalTaxable > 0) {
+    const double share = figures.Other / figures.TotalTaxable * 100;
+    if (share >= 100 - schedule.salaryShareAbovePercent) e.otherIncomePercent = share;
+  }
   e.roundedToRupee = RoundToRupee(figures.AnnualTax);
   return e;
 }

@@ -301,11 +301,13 @@ TEST(BatchExplain, TheWorkingColumnIsTheWindowsAnnualTaxWorkingOnOneLine) {
   EXPECT_EQ(lines[0],
             "Gratuity,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
             "Error,Working");
-  EXPECT_EQ(lines[1],
-            "2212000,2212000,212100.00,17675.00,1999900.00,166658.33,,"
-            "\"Band 5: over 1800000 up to 2500000 at 17.5 %; 140000 + 17.5 % × 412000 = 212100.00; "
-            "Marginal rate 17.5 %, average 9.59 %; 288000 more reaches the 20 % band; 1000 more "
-            "income adds 175.00 of tax; Rounded to the rupee: 212100\"");
+  EXPECT_EQ(
+      lines[1],
+      "2212000,2212000,212100.00,17675.00,1999900.00,166658.33,,"
+      "\"Band 5: over 1800000 up to 2500000 at 17.5 %; 140000 + 17.5 % × 412000 = 212100.00; "
+      "Marginal rate 17.5 %, average 9.59 %; 288000 more reaches the 20 % band; 1000 more "
+      "income adds 175.00 of tax; Rounded to the rupee: 212100; Tax year 2013-14, Finance Act "
+      "2013\"");
   EXPECT_TRUE(lines[2].starts_with("x,,,,,,\"Gratuity:") && lines[2].ends_with("\","))
       << lines[2];  // an error row, empty working
 }

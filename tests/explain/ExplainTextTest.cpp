@@ -25,14 +25,16 @@ TEST(FigureWorking, TheAnnualTaxOnATotalOf2212000) {
             "Marginal rate 17.5 %, average 9.59 %\n"
             "288,000 more reaches the 20 % band\n"
             "1,000 more income adds 175.00 of tax\n"
-            "Rounded to the rupee: 212,100");
+            "Rounded to the rupee: 212,100\n"
+            "Tax year 2013-14, Finance Act 2013");
   EXPECT_EQ(explain::FigureWorking(ExplainTotal(2'212'000), Figure::AnnualTax, kGerman),
             "Band 5: over 1.800.000 up to 2.500.000 at 17,5 %\n"
             "140.000 + 17,5 % × 412.000 = 212.100,00\n"
             "Marginal rate 17,5 %, average 9,59 %\n"
             "288.000 more reaches the 20 % band\n"
             "1.000 more income adds 175,00 of tax\n"
-            "Rounded to the rupee: 212.100");
+            "Rounded to the rupee: 212.100\n"
+            "Tax year 2013-14, Finance Act 2013");
 }
 
 struct WorkingCase {
@@ -70,27 +72,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Marginal rate 0 %, average 0.00 %\n"
                                 "40,000 more reaches the 5 % band\n"
                                 "1,000 more income adds 0.00 of tax\n"
-                                "Rounded to the rupee: 0"},
+                                "Rounded to the rupee: 0\n"
+                                "Tax year 2013-14, Finance Act 2013"},
                     WorkingCase{"NegativeTotal", -12'000, Figure::AnnualTax,
                                 "Tax-free: a yearly income of 400,000 or less\n"
                                 "Marginal rate 0 %\n"
                                 "412,000 more reaches the 5 % band\n"
                                 "1,000 more income adds 0.00 of tax\n"
-                                "Rounded to the rupee: 0"},
+                                "Rounded to the rupee: 0\n"
+                                "Tax year 2013-14, Finance Act 2013"},
                     WorkingCase{"BottomOfBand2", 750'000.01, Figure::AnnualTax,
                                 "Band 2: over 750,000 up to 1,400,000 at 10 %\n"
                                 "17,500 + 10 % × 0.01 = 17,500.00\n"
                                 "Marginal rate 10 %, average 2.33 %\n"
                                 "649,999.99 more reaches the 12.5 % band\n"
                                 "1,000 more income adds 100.00 of tax\n"
-                                "Rounded to the rupee: 17,500"},
+                                "Rounded to the rupee: 17,500\n"
+                                "Tax year 2013-14, Finance Act 2013"},
                     WorkingCase{"TopBand", 10'000'000, Figure::AnnualTax,
                                 "Band 10: over 7,000,000 at 30 %\n"
                                 "1,425,000 + 30 % × 3,000,000 = 2,325,000.00\n"
                                 "Marginal rate 30 %, average 23.25 %\n"
                                 "Top band: no higher rate\n"
                                 "1,000 more income adds 300.00 of tax\n"
-                                "Rounded to the rupee: 2,325,000"},
+                                "Rounded to the rupee: 2,325,000\n"
+                                "Tax year 2013-14, Finance Act 2013"},
                     WorkingCase{"InputsHaveNone", 2'212'000, Figure::Gratuity, ""}),
     [](const testing::TestParamInfo<WorkingCase>& info) { return info.param.name; });
 

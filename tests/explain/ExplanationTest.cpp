@@ -38,7 +38,7 @@ TEST_P(ExplainTest, GivesTheBandRatesAndWhatMoreIncomeDoes) {
   const tax::SalaryFigures figures = Calculated(c.total);
   const std::optional<tax::Explanation> e = tax::Explain(figures, tax::SalarySchedule());
   ASSERT_TRUE(e.has_value());
-  EXPECT_EQ(e->band ? e->band->number : 0, c.band);
+  EXPECT_EQ(e->bandNumber, c.band);
   EXPECT_EQ(e->excess, c.excess);
   EXPECT_EQ(e->toNextBand, c.toNextBand);
   EXPECT_EQ(e->nextBand ? e->nextBand->ratePercent : 0, c.nextRate);

@@ -35,7 +35,8 @@ TEST_F(ExplainTest, EachComputedFieldExplainsItsFigureInTheWindowsCharacters) {
             "Marginal rate 17.5 %, average 9.59 %\n"
             "288,000 more reaches the 20 % band\n"
             "1,000 more income adds 175.00 of tax\n"
-            "Rounded to the rupee: 212,100");
+            "Rounded to the rupee: 212,100\n"
+            "Tax year 2013-14, Finance Act 2013");
   EXPECT_EQ(ToolTipOf(form->eMonthlyTax), "Annual tax / 12: 212,100.00 / 12 = 17,675.00");
   EXPECT_EQ(ToolTipOf(form->eTotalTaxable),
             "Monthly salary × 12 + the six yearly extras = 2,212,000\n"
