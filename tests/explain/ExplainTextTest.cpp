@@ -6,6 +6,7 @@
 
 #include "Symbols.h"
 #include "form/FieldFormats.h"
+#include "tax/TaxYears.h"
 
 namespace {
 
@@ -153,6 +154,79 @@ TEST(WholeCalculation, StaleFiguresAreSaidToBeStaleOnce) {
             "\nWorking\nThese figures are from before the last change: its total was too large "
             "to compute.\n");
   EXPECT_EQ(c.html.find(stale), c.html.rfind(stale));
+}
+
+}  // namespace
+
+namespace {
+
+struct YearWorkingCase {
+  const char* year;
+  double salaryIncome;  // yearly, as Gratuity
+  double otherIncome;
+  std::string working;  // the annual tax's working, whole
+};
+
+// Each step a year adds has its line, the marginal rate and what 1,000 more adds stay right
+// across a flat amount, the minimum and the surcharge cliff, and the year and its Act close it.
+TEST(YearWorking, EachStepOfTheYearIsShown) {
+  const YearWorkingCase cases[] = {
+      {"2018-19", 420'000, 0,
+       "Band 1: over 400,000 up to 800,000, a flat 1,000\n"
+       "A flat 1,000 for the year = 1,000.00\n"
+       "Marginal rate 0 %, average 0.24 %\n"
+       "380,000 more reaches the flat 2,000 band\n"
+       "1,000 more income adds 0.00 of tax\n"
+       "Rounded to the rupee: 1,000\n"
+       "Tax year 2018-19, Finance Supplementary (Amendment) Act 2018"},
+      {"2018-19", 1'210'000, 0,
+       "Band 3: over 1,200,000 up to 2,500,000 at 5 %\n"
+       "0 + 5 % × 10,000 = 500.00\n"
+       "Raised to the minimum of 2,000 above 800,000: + 1,500\n"
+       "Marginal rate 0 %, average 0.17 %\n"
+       "1,290,000 more reaches the 15 % band\n"
+       "1,000 more income adds 0.00 of tax\n"
+       "Rounded to the rupee: 2,000\n"
+       "Tax year 2018-19, Finance Supplementary (Amendment) Act 2018"},
+      {"2024-25", 10'000'000, 0,
+       "Band 5: over 4,100,000 at 35 %\n"
+       "700,000 + 35 % × 5,900,000 = 2,765,000.00\n"
+       "Marginal rate 35 %, average 27.65 %\n"
+       "Top band: no higher rate\n"
+       "1,000 more income adds 276,885.00 of tax: above 10,000,000 the 10 % surcharge applies to "
+       "the whole tax\n"
+       "Rounded to the rupee: 2,765,000\n"
+       "Tax year 2024-25, Finance Act 2024"},
+      {"2025-26", 12'000'000, 0,
+       "Band 5: over 4,100,000 at 35 %\n"
+       "616,000 + 35 % × 7,900,000 = 3,381,000.00\n"
+       "Plus the 9 % surcharge on income above 10,000,000: + 304,290 = 3,685,290.00\n"
+       "Marginal rate 38.15 %, average 30.71 %\n"
+       "Top band: no higher rate\n"
+       "1,000 more income adds 381.50 of tax\n"
+       "Rounded to the rupee: 3,685,290\n"
+       "Tax year 2025-26, Finance Act 2025"},
+      {"2019-20", 900'000, 300'000,
+       "Band 1: over 600,000 up to 1,200,000 at 5 %\n"
+       "0 + 5 % × 600,000 = 30,000.00\n"
+       "Marginal rate 5 %, average 2.50 %\n"
+       "0 more reaches the 10 % band\n"
+       "1,000 more income adds 100.00 of tax\n"
+       "Rounded to the rupee: 30,000\n"
+       "Tax year 2019-20, Finance Act 2019\n"
+       "Other income is 25.00 % of the total: this table is for people whose salary is more than "
+       "75 % of their taxable income, so another may apply"},
+  };
+  for (const YearWorkingCase& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + " " + std::to_string(c.salaryIncome));
+    const tax::Schedule& schedule = *tax::FindTaxYear(c.year).schedule;
+    tax::SalaryFigures f{};
+    f.Gratuity = c.salaryIncome;
+    f.Other = c.otherIncome;
+    tax::Calculate(f, schedule);
+    EXPECT_EQ(explain::FigureWorking(tax::Explain(f, schedule), Figure::AnnualTax, kEnglish),
+              c.working);
+  }
 }
 
 }  // namespace
