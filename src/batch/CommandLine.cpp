@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tax/Schedule.h"
+#include "tax/TaxYears.h"
 
 namespace batch {
 namespace {
@@ -45,6 +46,11 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       into = arguments[++i];
       return true;
     };
+    // the option itself, alone or with "=VALUE"; never a longer word that starts like it
+    auto is = [&](std::string_view option) {
+      return argument.starts_with(option) &&
+             (argument.size() == option.size() || argument[option.size()] == '=');
+    };
     std::string given;
     if (optionsEnd || argument == "-" || argument.empty() || argument[0] != '-') {
       command.files.push_back(argument);
@@ -62,17 +68,23 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       command.options.explain = true;
     } else if (argument == "--locale") {
       command.locale = true;
-    } else if (argument.starts_with("--delimiter")) {
+    } else if (is("--tax-year")) {
+      if (!value("--tax-year", given))
+        return UsageError("--tax-year needs a tax year such as 2025-26");
+      const tax::TaxYearLookup year = tax::FindTaxYear(given);
+      if (!year.schedule) return UsageError(year.error);
+      command.options.schedule = year.schedule;
+    } else if (is("--delimiter")) {
       if (!value("--delimiter", given)) return UsageError("--delimiter needs a character");
       command.options.delimiter = DelimiterNamed(given);
       if (!command.options.delimiter)
         return UsageError("--delimiter takes one character such as ';' or ',', or 'tab'; not '" +
                           given + "'");
-    } else if (argument.starts_with("--sheet")) {
+    } else if (is("--sheet")) {
       if (!value("--sheet", given) || given.empty())
         return UsageError("--sheet needs the name of a worksheet");
       command.options.sheet = given;
-    } else if (argument == "-o" || argument.starts_with("--output")) {
+    } else if (argument == "-o" || is("--output")) {
       if (!value(argument == "-o" ? "-o" : "--output", given) || given.empty())
         return UsageError(argument + " needs a file name ('-' for standard output)");
       command.output = given;
@@ -91,7 +103,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string HelpText() {
   static constexpr std::string_view kHelp = R"(Usage: nvcalc-batch [OPTION]... [FILE]...
-Computes the Pakistan salary income tax of {} for every row of payroll files, CSV or .xlsx
+Computes the Pakistan salary income tax of a tax year ({} unless --tax-year names another,
+{} to {}) for every row of payroll files, CSV or .xlsx
 workbooks, with exactly the figures of the NV-ITCalculator window, and writes the rows out
 again with the figures appended, as CSV or, with -o FILE.xlsx, as a workbook. With no FILE, or
 where FILE is -, reads standard input.
@@ -115,6 +128,8 @@ Options:
                    (LC_NUMERIC, LC_MONETARY, LANG), grouping only between groups of three
                    digits, and write the figures exactly as the window shows them, in the
                    locale's character set
+  --tax-year YEAR  compute with the tables of the tax year YEAR: 2025-26, 2025-2026, TY2026
+                   or 2026 (a tax year is named by the year it ends in)
   --exact          write each figure as the shortest decimal that reads back to the same double
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
@@ -157,8 +172,13 @@ Example:
   7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,
   8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
   $ nvcalc-batch --sheet "March 2014" payroll.xlsx -o payroll-tax.xlsx
+  $ nvcalc-batch --tax-year 2025-26 payroll.csv
+  Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error
+  7,Amina,150000,100000,1900000,83000.00,6916.67,1817000.00,151416.67,
+  8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
 )";
-  return fmt::format(fmt::runtime(kHelp), tax::SalarySchedule().taxYear);
+  return fmt::format(fmt::runtime(kHelp), tax::SalarySchedule().taxYear,
+                     tax::TaxYears().front().taxYear, tax::TaxYears().back().taxYear);
 }
 
 }  // namespace batch

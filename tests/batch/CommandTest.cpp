@@ -95,22 +95,60 @@ std::string Folder(const std::string& name) {
   return folder;
 }
 
-TEST(BatchCommand, TheHelpsExampleIsWhatItPrints) {
+// The lines the help prints after its example `command`, unindented.
+std::string HelpExample(const std::string& help, const std::string& command) {
+  std::string example;
+  const std::size_t at = help.find("$ " + command + "\n");
+  if (at == std::string::npos) return "(no example of " + command + ")";
+  std::istringstream lines(help.substr(at));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.starts_with("  ") && !line.starts_with("  $"))
+    example += line.substr(2) + "\n";
+  return example;
+}
+
+TEST(BatchCommand, TheHelpsExamplesAreWhatItPrints) {
   const Ran help = RunCommand("--help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(RunCommand("-h").out, help.out);
   const std::string in = "Id,Name,MonthlySalary,Eid\n7,Amina,150000,100000\n8,Bilal,30000,\n";
   const Ran ran = RunCommand("", in);
   EXPECT_EQ(ran.status, 0);
-  std::string example;  // the lines after "$ nvcalc-batch payroll.csv", unindented
-  const std::size_t at = help.out.find("$ nvcalc-batch payroll.csv\n");
-  ASSERT_NE(at, std::string::npos);
-  std::istringstream lines(help.out.substr(at));
-  std::string line;
-  std::getline(lines, line);
-  while (std::getline(lines, line) && line.starts_with("  ") && !line.starts_with("  $"))
-    example += line.substr(2) + "\n";
-  EXPECT_EQ(ran.out, example);
+  EXPECT_EQ(ran.out, HelpExample(help.out, "nvcalc-batch payroll.csv"));
+  const Ran year = RunCommand("--tax-year 2025-26", in);
+  EXPECT_EQ(year.status, 0);
+  EXPECT_EQ(year.out, HelpExample(help.out, "nvcalc-batch --tax-year 2025-26 payroll.csv"));
+}
+
+// The whole file with the tables of the year named, in any spelling the year parser takes; an
+// unknown year is a usage error with the parser's words, and no year is 2013-14.
+TEST(BatchCommand, TheTaxYearOptionComputesTheWholeFileWithThatYear) {
+  const std::string in = "Id,MonthlySalary,Gratuity\n1,35000,\n2,,12000000\n3,100000,\n";
+  const std::pair<const char*, const char*> years[] = {
+      {"--tax-year 2018-19",
+       "1,35000,,420000,1000.00,83.33,419000.00,34916.67,\n"
+       "2,,12000000,12000000,2090000.00,174166.67,9910000.00,825833.33,\n"
+       "3,100000,,1200000,2000.00,166.67,1198000.00,99833.33,\n"},
+      {"--tax-year=TY2026",
+       "1,35000,,420000,0.00,0.00,420000.00,35000.00,\n"
+       "2,,12000000,12000000,3685290.00,307107.50,8314710.00,692892.50,\n"
+       "3,100000,,1200000,6000.00,500.00,1194000.00,99500.00,\n"},
+  };
+  for (const auto& [option, rows] : years) {
+    const Ran ran = RunCommand(option, in);
+    EXPECT_EQ(ran.status, 0) << option;
+    EXPECT_EQ(ran.out.substr(ran.out.find('\n') + 1), rows) << option;
+  }
+  EXPECT_EQ(RunCommand("--tax-year 2013-14", in).out, RunCommand("", in).out);
+  EXPECT_NE(RunCommand("--tax-year 2014-15", in).out, RunCommand("--tax-year 2015-16", in).out);
+  const Ran unknown = RunCommand("--tax-year 2031-32", in);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("no schedule for tax year 2031-32; this program holds 2013-14 to "
+                             "2026-27"),
+            std::string::npos)
+      << unknown.err;
 }
 
 TEST(BatchCommand, OptionsAreTheCommandsOwn) {
@@ -123,12 +161,15 @@ TEST(BatchCommand, OptionsAreTheCommandsOwn) {
   // the header's semicolons are no separators where commas are asked for
   EXPECT_EQ(RunCommand("--delimiter=,", in).status, 2);
   EXPECT_EQ(RunCommand("--delimiter tab", "Id\tEid\n1\t2\n").status, 0);
-  for (const char* wrong : {"--delimiter", "--delimiter 12", "--delimiter .", "-o", "--what"}) {
+  for (const char* wrong : {"--delimiter", "--delimiter 12", "--delimiter .", "-o", "--what",
+                            "--tax-year", "--sheets x", "--outputs x", "--delimiters x"}) {
     const Ran ran = RunCommand(wrong, in);
     EXPECT_EQ(ran.status, 2) << wrong;
     EXPECT_EQ(ran.out, "") << wrong;
     EXPECT_NE(ran.err.find("Try 'nvcalc-batch --help'."), std::string::npos) << wrong;
   }
+  // an option is matched by its whole name, not by the start of a longer word
+  EXPECT_NE(RunCommand("--sheets x", in).err.find("unknown option --sheets"), std::string::npos);
 }
 
 TEST(BatchCommand, ExitStatusSaysWhetherEveryRowWasComputed) {

@@ -10,9 +10,11 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "amount/Amount.h"
 #include "tax/SalaryFigures.h"
+#include "tax/TaxYears.h"
 
 namespace {
 
@@ -30,12 +32,14 @@ tax::SalaryFigures Inputs(double monthly, double eid = 0, double performance = 0
   return {monthly, eid, performance, leave, overTime, other, gratuity, 0, 0, 0, 0, 0};
 }
 
-void Figures(const tax::SalaryFigures& inputs) {
+void Figures(const tax::SalaryFigures& inputs,
+             const tax::Schedule& schedule = tax::SalarySchedule()) {
   tax::SalaryFigures f = inputs;
   std::string line = "figures";
+  if (&schedule != &tax::SalarySchedule()) line += std::string(" ") + schedule.taxYear;
   for (const double* in = &f.MonthlySalary; in <= &f.Gratuity; ++in) line += ' ' + Hex(*in);
   try {
-    tax::Calculate(f, tax::SalarySchedule());
+    tax::Calculate(f, schedule);
     line += " ->";
     for (const double* out = &f.TotalTaxable; out <= &f.NetMonthlySalary; ++out)
       line += ' ' + Hex(*out);
@@ -119,5 +123,25 @@ int main() {
   for (const char* edge : {"1.7e308", "1.7000000000000000001e308", "1.69999999999999999999e308",
                            "5e-324", "4.9999999999999999999e-324", "5.0000000000000000001e-324"})
     Read(edge, english);
+
+  // every later year: both sides of each row's edges and of its minimum's and surcharge's
+  // thresholds, and random amounts
+  for (const tax::Schedule& year : tax::TaxYears()) {
+    if (&year == &tax::SalarySchedule()) continue;
+    std::vector<double> yearEdges;
+    for (const tax::Band& row : year.bands) yearEdges.push_back(row.above);
+    if (year.minimum) yearEdges.push_back(year.minimum->above);
+    if (year.surcharge) yearEdges.push_back(year.surcharge->above);
+    for (double edge : yearEdges) {
+      for (int k = -50; k <= 50; ++k) Figures(Inputs(0, 0, 0, 0, 0, 0, edge + k), year);
+      for (int k = -500; k <= 500; ++k) Figures(Inputs(0, 0, 0, 0, 0, edge + k / 100.0), year);
+      for (int k = -50; k <= 50; ++k) Figures(Inputs(edge / 12 + k / 100.0), year);
+    }
+    for (int i = 0; i < 3'000; ++i) {
+      double a[7];
+      for (double& x : a) x = amount();
+      Figures(Inputs(a[0], a[1], a[2], a[3], a[4], a[5], a[6]), year);
+    }
+  }
   return 0;
 }
