@@ -127,6 +127,15 @@ TEST(TaxYears, TheSurchargeCliffAndTheMinimumZone) {
   EXPECT_EQ(raised.byRow * 12, 500);
 }
 
+// The examples in Schedule.h and TaxYears.h.
+TEST(TaxYears, TheHeadersExamples) {
+  EXPECT_EQ(tax::CalcMonthlyTax(1'000'000.0 / 12, Year("2018-19")), 2000.0 / 12);
+  EXPECT_EQ(tax::CalcMonthlyTax(1'210'000.0 / 12, Year("2018-19")), 2000.0 / 12);
+  EXPECT_EQ(tax::CalcMonthlyTax(12'000'000.0 / 12, Year("2024-25")), 3'811'500.0 / 12);
+  EXPECT_STREQ(tax::FindTaxYear(" 2025-2026 ").schedule->taxYear, "2025-26");
+  EXPECT_EQ(tax::FindTaxYear("TY2014").schedule, &tax::SalarySchedule());
+}
+
 TEST(TaxYears, TwentyThirteenIsTheDefaultAndFirst) {
   EXPECT_EQ(&tax::SalarySchedule(), &tax::TaxYears().front());
   EXPECT_STREQ(tax::TaxYears().back().taxYear, "2026-27");
