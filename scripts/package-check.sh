@@ -5,7 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bash "$ROOT_DIR/scripts/package.sh"
-deb=$(ls "$ROOT_DIR"/build-package/nvcalc_*.deb)
+deb=$(ls "${NVCALC_PACKAGE_FROM:-$ROOT_DIR/build-package}"/nvcalc_*.deb)
 fresh_root package-root
 fresh=$FRESH
 as_root cp "$deb" "$fresh/tmp/nvcalc.deb"

@@ -54,17 +54,18 @@ install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 build_xlsxwriter
 generate_test_locales
 export QT_QPA_PLATFORM=offscreen
-jobs=$(nproc)
+CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
+CTEST_PARALLEL_LEVEL=$(nproc)
 
-suite() { ctest --test-dir "$(preset_dir "$1")" --output-on-failure -j"$jobs"; }
+# Every build and its tests is a workflow preset of CMakePresets.json: configure, build, test.
+export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
+workflow() { (cd "$ROOT_DIR" && cmake --workflow --preset "$1"); }
 
 stage "Default build"
-build_preset release
-suite release
+workflow release
 
 stage "GNU MPFR backend"
-build_preset mpfr
-suite mpfr
+workflow mpfr
 
 stage "Both backends over the same generated cases"
 native="$(preset_dir release)/figures-native.txt"
@@ -78,20 +79,18 @@ fi
 echo "identical: $(wc -l <"$native") cases"
 
 stage "Core tests with a 64-bit long double"
-build_preset ld64
-suite ld64
+workflow ld64
 "$(preset_dir ld64)/tests/differential/figures_dump" | cmp -s - "$native" ||
   { echo "the -mlong-double-64 build computes other figures"; exit 1; }
 
 stage "Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-build_preset asan
-LSAN_OPTIONS="suppressions=$ROOT_DIR/tests/lsan-suppressions.txt" suite asan
+workflow asan
 
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Reproducible: each target runs a fixed number of inputs from its own fixed seed over the corpus
 # kept in the repository, new inputs going to a folder emptied first; the same run finds the
 # same faults on any machine. Longer exploration from random seeds: scripts/fuzz-explore.sh.
-build_preset fuzz read_fuzzer typing_fuzzer format_fuzzer csv_fuzzer xlsx_fuzzer
+workflow fuzz
 FUZZ_DIR=$(preset_dir fuzz)
 declare -A FUZZ_SEED=([read]=1101 [typing]=1102 [format]=1103 [csv]=1104 [xlsx]=1105)
 declare -A FUZZ_RUNS=([read]=4000000 [typing]=100000 [format]=2000000 [csv]=70000 [xlsx]=30000)
@@ -120,8 +119,7 @@ stage "The browser page: the core in WebAssembly, and the page in headless Chrom
 install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 build_web_dependencies
 web_environment
-build_preset web
-suite web
+workflow web
 node --no-experimental-fetch "$(preset_dir web)/tests/differential/figures_dump.js" |
   cmp -s - "$native" || { echo "the WebAssembly build computes other figures"; exit 1; }
 echo "WebAssembly and native figures identical: $(wc -l <"$native") cases"
@@ -139,4 +137,5 @@ stage "The page's build script on a fresh Debian 12"
 bash "$ROOT_DIR/scripts/web-check.sh"
 
 stage "The Debian package on a fresh Debian 12"
-bash "$ROOT_DIR/scripts/package-check.sh"
+# packed from the release build, which installs exactly what the package preset's does
+NVCALC_PACKAGE_FROM=$(preset_dir release) bash "$ROOT_DIR/scripts/package-check.sh"
