@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
       width = record.fieldCount;
       writer.Header(record, width, {});
     } else {
-      writer.Row(record, width, nullptr, 0, "", "", false);
+      const std::string_view error[] = {""};
+      writer.Row(record, width, nullptr, 0, error);
     }
   };
   std::string error;

@@ -8,6 +8,7 @@
 # ten thousand and a million rows. With WEB_SITE set, the page's whole payroll in headless
 # Chromium over ROWS rows against the command (bench/payroll-browser.py).
 #   bench/batch-throughput.sh BUILD_DIR [ROWS]     WEB_SITE=build-web/site bench/...
+# BATCH_ARGS gives nvcalc-batch further options: BATCH_ARGS="--tax-year 2025-26".
 set -euo pipefail
 build=${1:?usage: batch-throughput.sh BUILD_DIR [ROWS]}
 rows=${2:-1000000}
@@ -37,7 +38,7 @@ generate "$rows" >"$work/payroll.csv"
 best_calculator=1e9
 best_floor=1e9
 for _ in $(seq "${ROUNDS:-7}"); do
-  best_calculator=$(awk -v b="$best_calculator" -v t="$(cpu_seconds "$build/src/batch/nvcalc-batch")" \
+  best_calculator=$(awk -v b="$best_calculator" -v t="$(cpu_seconds "$build/src/batch/nvcalc-batch" ${BATCH_ARGS:-})" \
     'BEGIN { print (t < b ? t : b) }')
   best_floor=$(awk -v b="$best_floor" -v t="$(cpu_seconds "$build/bench/csv_passthrough")" \
     'BEGIN { print (t < b ? t : b) }')
@@ -50,7 +51,7 @@ echo "floor (no calc):  $floor rows/s"
 awk -v c="$calculator" -v f="$floor" 'BEGIN { printf "ratio: %.2f (goal: at least 0.5)\n", c / f }'
 
 for n in 10000 ${BIG_ROWS:-10000000}; do
-  generate "$n" | /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" >/dev/null
+  generate "$n" | /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" ${BATCH_ARGS:-} >/dev/null
   echo "peak RSS for $n rows: $(cat "$work/rss") KiB"
 done
 
@@ -65,7 +66,7 @@ generate "$xlsx_rows" >"$work/sheet.csv"
 best_calculator=1e9
 best_floor=1e9
 for _ in $(seq "${ROUNDS:-7}"); do
-  best_calculator=$(awk -v b="$best_calculator" -v t="$(cpu_seconds_xlsx "$build/src/batch/nvcalc-batch" \
+  best_calculator=$(awk -v b="$best_calculator" -v t="$(cpu_seconds_xlsx "$build/src/batch/nvcalc-batch" ${BATCH_ARGS:-} \
     "$work/payroll.xlsx" -o "$work/out.xlsx")" 'BEGIN { print (t < b ? t : b) }')
   best_floor=$(awk -v b="$best_floor" -v t="$(cpu_seconds_xlsx "$build/bench/xlsx_passthrough" \
     "$work/payroll.xlsx" "$work/floor.xlsx")" 'BEGIN { print (t < b ? t : b) }')
@@ -79,10 +80,10 @@ awk -v c="$calculator" -v f="$floor" 'BEGIN { printf "ratio: %.2f\n", c / f }'
 for n in 10000 1000000; do
   generate "$n" >"$work/sheet.csv"
   "$build/bench/xlsx_passthrough" "$work/sheet.csv" "$work/rss.xlsx"
-  /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" "$work/rss.xlsx" \
+  /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" ${BATCH_ARGS:-} "$work/rss.xlsx" \
     -o "$work/out.xlsx"
   echo "peak RSS for a workbook of $n rows, to .xlsx: $(cat "$work/rss") KiB"
-  /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" "$work/rss.xlsx" >/dev/null
+  /usr/bin/time -f "%M" -o "$work/rss" "$build/src/batch/nvcalc-batch" ${BATCH_ARGS:-} "$work/rss.xlsx" >/dev/null
   echo "peak RSS for a workbook of $n rows, to CSV: $(cat "$work/rss") KiB"
 done
 

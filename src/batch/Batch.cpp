@@ -16,6 +16,7 @@
 #include "extended/Extended.h"
 #include "form/FieldFormats.h"
 #include "tax/Explanation.h"
+#include "tax/TaxYears.h"
 
 namespace batch {
 namespace {
@@ -260,12 +261,19 @@ void Payroll::TakeHeader(const Record& record) {
     return;
   }
   columnCount_ = record.fieldCount;
+  yearColumn_ = -1;
+  for (std::size_t i = 0; i < record.fieldCount; ++i)
+    if (NormalizedName(record.fields[i]) == NormalizedName(kTaxYearColumn)) {
+      yearColumn_ = static_cast<int>(i);
+      break;
+    }
   const std::vector<std::string> header(
       record.fields.begin(),
       record.fields.begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
   if (!wroteHeader_) {
     delimiter_ = reader_ ? reader_->Delimiter() : ',';
     firstHeader_ = header;
+    writesYear_ = options_.yearChosen && yearColumn_ < 0;
     WriteHeader(record);
     return;
   }
@@ -288,6 +296,7 @@ void Payroll::WriteHeader(const Record& record) {
     std::vector<std::string_view> appended;
     for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
     appended.push_back(kErrorColumn);
+    if (writesYear_) appended.push_back(kTaxYearColumn);
     if (options_.explain) appended.push_back(kWorkingColumn);
     sheet_->Header(record, columnCount_, appended);
     return;
@@ -299,6 +308,10 @@ void Payroll::WriteHeader(const Record& record) {
   }
   line_ += delimiter_;
   line_.append(kErrorColumn);
+  if (writesYear_) {
+    line_ += delimiter_;
+    line_.append(kTaxYearColumn);
+  }
   if (options_.explain) {
     line_ += delimiter_;
     line_.append(kWorkingColumn);
@@ -415,7 +428,28 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
   return true;
 }
 
+// The schedule a record is computed with: its TaxYear cell's, where it has one, else the run's;
+// null, the record failed, where the cell names no year held.
+const tax::Schedule* Payroll::RowYear(const Record& record) {
+  if (yearColumn_ < 0 || static_cast<std::size_t>(yearColumn_) >= record.fieldCount)
+    return options_.schedule;
+  const std::string& cell = record.fields[static_cast<std::size_t>(yearColumn_)];
+  if (cell.find_first_not_of(" \t") == std::string::npos) {
+    // an empty cell takes the year the run was given; without one, no year is assumed
+    if (options_.yearChosen) return options_.schedule;
+    Fail(record, fmt::format("{}: the cell is empty; give the row its year, or the whole file one "
+                             "with --tax-year",
+                             kTaxYearColumn));
+    return nullptr;
+  }
+  const tax::TaxYearLookup found = tax::FindTaxYear(cell);
+  if (!found.schedule) Fail(record, fmt::format("{}: {}", kTaxYearColumn, found.error));
+  return found.schedule;
+}
+
 void Payroll::Compute(const Record& record) {
+  const tax::Schedule* const year = RowYear(record);
+  if (!year) return;
   tax::SalaryFigures figures{};
   // Text cells read as they stand take the plainest amounts, nearly all a payroll holds, as
   // ReadCellAmount would read them first; the others by ReadInput.
@@ -436,7 +470,7 @@ void Payroll::Compute(const Record& record) {
     if (!ReadInput(record, k, value)) return;
   }
   try {
-    tax::Calculate(figures, *options_.schedule);
+    tax::Calculate(figures, *year);
   } catch (const ext::FloatingPointOverflow& overflow) {
     Fail(record, std::string("the total taxable income is too large: ") + overflow.what());
     return;
@@ -446,8 +480,8 @@ void Payroll::Compute(const Record& record) {
     const amount::NumberSymbols& shown =
         options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols;
     // The working's lines, one after the other in the one cell.
-    for (const char c : explain::FigureWorking(tax::Explain(figures, *options_.schedule),
-                                               tax::Figure::AnnualTax, shown))
+    for (const char c :
+         explain::FigureWorking(tax::Explain(figures, *year), tax::Figure::AnnualTax, shown))
       c == '\n' ? working.append("; ") : working.append(1, c);
   }
   double values[std::size(kOutputFigures)];
@@ -457,7 +491,7 @@ void Payroll::Compute(const Record& record) {
     annualTaxTotal_.Add(figures.AnnualTax);
     annualIncomeTotal_.Add(figures.AnnualIncome);
   }
-  WriteRow(record, values, "", working);
+  WriteRow(record, values, "", working, year);
 }
 
 void Payroll::Fail(const Record& record, const std::string& message) {
@@ -465,16 +499,21 @@ void Payroll::Fail(const Record& record, const std::string& message) {
   if (keptFailures_.size() < options_.keptFailures) keptFailures_.push_back({record.line, message});
   std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(), record.line,
                message.c_str());
-  WriteRow(record, nullptr, message, "");
+  WriteRow(record, nullptr, message, "", nullptr);
 }
 
 // A row out: the record's cells, then the figures (none for a failed record), the error and the
 // working where it is asked for.
 void Payroll::WriteRow(const Record& record, const double* figures, std::string_view error,
-                       std::string_view working) {
+                       std::string_view working, const tax::Schedule* year) {
+  // a failed row has no year: it was not computed with one
+  const std::string_view yearText = year && writesYear_ ? year->taxYear : "";
   if (sheet_) {
-    sheet_->Row(record, columnCount_, figures, std::size(kOutputFigures), error, working,
-                options_.explain);
+    std::string_view texts[3] = {error};
+    std::size_t count = 1;
+    if (writesYear_) texts[count++] = yearText;
+    if (options_.explain) texts[count++] = working;
+    sheet_->Row(record, columnCount_, figures, std::size(kOutputFigures), {texts, count});
     return;
   }
   AppendFields(record);
@@ -498,6 +537,10 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
   }
   line_ += delimiter_;
   AppendCsvField(line_, error, delimiter_);
+  if (writesYear_) {
+    line_ += delimiter_;
+    line_.append(yearText);
+  }
   if (options_.explain) {
     line_ += delimiter_;
     AppendText(working);

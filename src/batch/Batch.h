@@ -46,6 +46,11 @@ struct Options {
   std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
   std::string sheet;              // a workbook's worksheet to read; empty for the first
   const tax::Schedule* schedule = &tax::SalarySchedule();  // what computes and explains the tax
+  // The year was chosen (--tax-year): every row then says which year computed it, in a TaxYear
+  // column after Error, unless the input has a TaxYear column of its own. A TaxYear input column
+  // sets each row's year; an empty cell there takes `schedule` where the year was chosen, and
+  // fails the row where it was not.
+  bool yearChosen = false;
   std::size_t keptFailures = 0;  // how many failed records KeptFailures() lists, the first ones
   bool totals = false;           // sum the figures of computed rows for Total()
   // Called with the number of records read, every kProgressEvery records.
@@ -81,6 +86,7 @@ class ShownTotal {
 inline constexpr const auto& kOutputFigures = tax::kOutputs;
 inline constexpr std::string_view kErrorColumn = "Error";
 inline constexpr std::string_view kWorkingColumn = "Working";
+inline constexpr std::string_view kTaxYearColumn = "TaxYear";
 
 enum class Outcome {
   kRead,         // every record of the input has its row
@@ -151,8 +157,9 @@ class Payroll {
   void WriteHeader(const Record& record);
   void Compute(const Record& record);
   bool ReadInput(const Record& record, std::size_t k, double& value);
+  const tax::Schedule* RowYear(const Record& record);
   void WriteRow(const Record& record, const double* figures, std::string_view error,
-                std::string_view working);
+                std::string_view working, const tax::Schedule* year);
   std::string ShortRowProblem(const Record& record) const;
   std::string DelimiterHint(const Record& record) const;
   void Fail(const Record& record, const std::string& message);
@@ -177,7 +184,9 @@ class Payroll {
   std::vector<std::string> firstHeader_;  // the first input's header cells
   std::size_t columnCount_ = 0;
   InputColumns inputs_{};
-  std::string line_;  // the output being gathered
+  int yearColumn_ = -1;      // the input's TaxYear column, or -1
+  bool writesYear_ = false;  // a TaxYear column is appended after Error
+  std::string line_;         // the output being gathered
   std::size_t records_ = 0;
   std::size_t failures_ = 0;
   std::vector<Failure> keptFailures_;

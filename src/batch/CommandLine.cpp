@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "explain/ExplainText.h"
 #include "tax/Schedule.h"
 #include "tax/TaxYears.h"
 
@@ -62,6 +63,9 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--version") {
       command.action = Command::Action::kVersion;
       return command;
+    } else if (argument == "--list-tax-years") {
+      command.action = Command::Action::kListTaxYears;
+      return command;
     } else if (argument == "--exact") {
       command.options.output = FigureForm::kExact;
     } else if (argument == "--explain") {
@@ -74,6 +78,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       const tax::TaxYearLookup year = tax::FindTaxYear(given);
       if (!year.schedule) return UsageError(year.error);
       command.options.schedule = year.schedule;
+      command.options.yearChosen = true;
     } else if (is("--delimiter")) {
       if (!value("--delimiter", given)) return UsageError("--delimiter needs a character");
       command.options.delimiter = DelimiterNamed(given);
@@ -99,6 +104,14 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (command.files.empty()) command.files.push_back("-");
   return command;
+}
+
+std::string TaxYearList() {
+  std::string list;
+  const std::span<const tax::Schedule> years = tax::TaxYears();
+  for (auto year = years.rbegin(); year != years.rend(); ++year)
+    list += explain::YearSummary(*year) + "\n";
+  return list;
 }
 
 std::string HelpText() {
@@ -129,7 +142,11 @@ Options:
                    digits, and write the figures exactly as the window shows them, in the
                    locale's character set
   --tax-year YEAR  compute with the tables of the tax year YEAR: 2025-26, 2025-2026, TY2026
-                   or 2026 (a tax year is named by the year it ends in)
+                   or 2026 (a tax year is named by the year it ends in); every row then
+                   says its year in a TaxYear column after Error. A TaxYear input column
+                   ("Tax year" and the like) gives each row its own year, an empty cell
+                   the one of --tax-year
+  --list-tax-years show the tax years held, newest first, each with its Act, and exit
   --exact          write each figure as the shortest decimal that reads back to the same double
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
@@ -173,9 +190,9 @@ Example:
   8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
   $ nvcalc-batch --sheet "March 2014" payroll.xlsx -o payroll-tax.xlsx
   $ nvcalc-batch --tax-year 2025-26 payroll.csv
-  Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error
-  7,Amina,150000,100000,1900000,83000.00,6916.67,1817000.00,151416.67,
-  8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
+  Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear
+  7,Amina,150000,100000,1900000,83000.00,6916.67,1817000.00,151416.67,,2025-26
+  8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,,2025-26
 )";
   return fmt::format(fmt::runtime(kHelp), tax::SalarySchedule().taxYear,
                      tax::TaxYears().front().taxYear, tax::TaxYears().back().taxYear);

@@ -12,7 +12,7 @@
 namespace batch {
 
 struct Command {
-  enum class Action { kRun, kHelp, kVersion, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kListTaxYears, kUsageError };
   Action action = Action::kRun;
   Options options;                 // symbols and codeset still to be read from the locale
   bool locale = false;             // --locale
@@ -22,6 +22,10 @@ struct Command {
 };
 
 Command ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The years held, newest first, one a line with its Act and any step beyond its table, as
+// --list-tax-years prints them.
+std::string TaxYearList();
 
 // The help text, as --help prints it.
 std::string HelpText();

@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
     case batch::Command::Action::kHelp:
       std::fputs(batch::HelpText().c_str(), stdout);
       return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
+    case batch::Command::Action::kListTaxYears:
+      std::fputs(batch::TaxYearList().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
     case batch::Command::Action::kVersion:
       std::printf("nvcalc-batch %s\n", NVCALC_VERSION);
       return std::fflush(stdout) == 0 ? kAllComputed : kFailure;

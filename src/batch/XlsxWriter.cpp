@@ -132,8 +132,7 @@ void XlsxWriter::Header(const Record& header, std::size_t columns,
 }
 
 void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figures,
-                     std::size_t figureCount, std::string_view error, std::string_view working,
-                     bool explain) {
+                     std::size_t figureCount, std::span<const std::string_view> texts) {
   for (std::size_t i = 0; i < columns && i < row.fieldCount; ++i)
     Cell(i, row.fields[i], row.cells ? &(*row.cells)[i] : nullptr);
   if (figures) {
@@ -141,8 +140,7 @@ void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figur
       Number(columns + k, figures[k], figureFormats_[k],
              amount::FormatAmount(figures[k], figureFormatTexts_[k], kShownSymbols).size() + 1);
   }
-  Text(columns + figureCount, error);
-  if (explain) Text(columns + figureCount + 1, working);
+  for (std::size_t k = 0; k < texts.size(); ++k) Text(columns + figureCount + k, texts[k]);
   ++row_;
 }
 

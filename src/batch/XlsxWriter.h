@@ -35,10 +35,10 @@ class XlsxWriter {
   // The header's cells, then the appended columns' names.
   void Header(const Record& header, std::size_t columns,
               std::span<const std::string_view> appended);
-  // A row: its `columns` cells, then the figures (none for an error row), the error and, where
-  // `explain` is set, the working.
+  // A row: its `columns` cells, then the figures (none for an error row), then `texts`: the
+  // error and the further columns the header appended after it (the tax year, the working).
   void Row(const Record& row, std::size_t columns, const double* figures, std::size_t figureCount,
-           std::string_view error, std::string_view working, bool explain);
+           std::span<const std::string_view> texts);
   // Writes the workbook out; false with the reason where anything could not be written.
   bool Close(std::string& error);
 

@@ -147,6 +147,18 @@ std::string EscapeHtml(std::string_view text) {
 
 }  // namespace
 
+std::string YearSummary(const tax::Schedule& schedule) {
+  const amount::NumberSymbols english{",", ".", 2};
+  std::string line = std::string(schedule.taxYear) + "  " + schedule.act;
+  if (schedule.minimum)
+    line += "  minimum " + Amount(schedule.minimum->amount, english) + " above " +
+            Amount(schedule.minimum->above, english);
+  if (schedule.surcharge)
+    line += "  surcharge " + Rate(schedule.surcharge->percent, english) + " above " +
+            Amount(schedule.surcharge->above, english);
+  return line;
+}
+
 Calculation WholeCalculation(const std::array<std::string, tax::kFigureCount>& shown,
                              const tax::Schedule& schedule,
                              const std::optional<tax::Explanation>& explanation,

@@ -31,6 +31,13 @@ namespace explain {
 std::string FigureWorking(const std::optional<tax::Explanation>& explanation, tax::Figure figure,
                           const amount::NumberSymbols& symbols);
 
+// A year as a list of the years held names it: its label, its Act and any step beyond the
+// table, with English grouping.
+//   YearSummary(2025-26) == "2025-26  Finance Act 2025  surcharge 9 % above 10,000,000"
+//   YearSummary(2018-19) ==
+//       "2018-19  Finance Supplementary (Amendment) Act 2018  minimum 2,000 above 800,000"
+std::string YearSummary(const tax::Schedule& schedule);
+
 struct Calculation {
   std::string text;
   std::string html;

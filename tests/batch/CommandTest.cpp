@@ -121,27 +121,71 @@ TEST(BatchCommand, TheHelpsExamplesAreWhatItPrints) {
   EXPECT_EQ(year.out, HelpExample(help.out, "nvcalc-batch --tax-year 2025-26 payroll.csv"));
 }
 
+// A TaxYear column gives each row its year, over the option's; a year it cannot read fails its
+// row only; an empty cell takes the option's year, and without one fails too.
+TEST(BatchCommand, ATaxYearColumnGivesEachRowItsYear) {
+  const std::string in =
+      "Id,Tax year,MonthlySalary\n1,2025-2026,100000\n2,,100000\n3,2031-32,100000\n"
+      "4,TY2014,100000\n";
+  const Ran ran = RunCommand("--tax-year 2026-27", in);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out,
+            "Id,Tax year,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
+            "NetMonthlySalary,Error\n"
+            "1,2025-2026,100000,1200000,6000.00,500.00,1194000.00,99500.00,\n"
+            "2,,100000,1200000,6000.00,500.00,1194000.00,99500.00,\n"
+            "3,2031-32,100000,,,,,,TaxYear: no schedule for tax year 2031-32; this program holds "
+            "2013-14 to 2026-27\n"
+            "4,TY2014,100000,1200000,62500.00,5208.33,1137500.00,94791.67,\n");
+  EXPECT_NE(ran.err.find(":4: TaxYear: no schedule for tax year 2031-32"), std::string::npos)
+      << ran.err;
+  const Ran unchosen = RunCommand("", in);
+  EXPECT_EQ(unchosen.status, 1);
+  EXPECT_NE(unchosen.out.find("\n2,,100000,,,,,,\"TaxYear: the cell is empty; give the row its "
+                              "year, or the whole file one with --tax-year\"\n"),
+            std::string::npos)
+      << unchosen.out;
+}
+
+TEST(BatchCommand, ListsTheTaxYearsNewestFirst) {
+  const Ran ran = RunCommand("--list-tax-years");
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_TRUE(ran.out.starts_with("2026-27  Finance Act 2026")) << ran.out;
+  EXPECT_NE(ran.out.find("\n2025-26  Finance Act 2025  surcharge 9 % above 10,000,000\n"),
+            std::string::npos);
+  EXPECT_NE(ran.out.find("\n2018-19  Finance Supplementary (Amendment) Act 2018  minimum 2,000 "
+                         "above 800,000\n"),
+            std::string::npos);
+  EXPECT_TRUE(ran.out.ends_with("\n2013-14  Finance Act 2013\n"));
+  EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 14);
+}
+
 // The whole file with the tables of the year named, in any spelling the year parser takes; an
 // unknown year is a usage error with the parser's words, and no year is 2013-14.
 TEST(BatchCommand, TheTaxYearOptionComputesTheWholeFileWithThatYear) {
   const std::string in = "Id,MonthlySalary,Gratuity\n1,35000,\n2,,12000000\n3,100000,\n";
   const std::pair<const char*, const char*> years[] = {
       {"--tax-year 2018-19",
-       "1,35000,,420000,1000.00,83.33,419000.00,34916.67,\n"
-       "2,,12000000,12000000,2090000.00,174166.67,9910000.00,825833.33,\n"
-       "3,100000,,1200000,2000.00,166.67,1198000.00,99833.33,\n"},
+       "1,35000,,420000,1000.00,83.33,419000.00,34916.67,,2018-19\n"
+       "2,,12000000,12000000,2090000.00,174166.67,9910000.00,825833.33,,2018-19\n"
+       "3,100000,,1200000,2000.00,166.67,1198000.00,99833.33,,2018-19\n"},
       {"--tax-year=TY2026",
-       "1,35000,,420000,0.00,0.00,420000.00,35000.00,\n"
-       "2,,12000000,12000000,3685290.00,307107.50,8314710.00,692892.50,\n"
-       "3,100000,,1200000,6000.00,500.00,1194000.00,99500.00,\n"},
+       "1,35000,,420000,0.00,0.00,420000.00,35000.00,,2025-26\n"
+       "2,,12000000,12000000,3685290.00,307107.50,8314710.00,692892.50,,2025-26\n"
+       "3,100000,,1200000,6000.00,500.00,1194000.00,99500.00,,2025-26\n"},
   };
   for (const auto& [option, rows] : years) {
     const Ran ran = RunCommand(option, in);
     EXPECT_EQ(ran.status, 0) << option;
     EXPECT_EQ(ran.out.substr(ran.out.find('\n') + 1), rows) << option;
   }
-  EXPECT_EQ(RunCommand("--tax-year 2013-14", in).out, RunCommand("", in).out);
-  EXPECT_NE(RunCommand("--tax-year 2014-15", in).out, RunCommand("--tax-year 2015-16", in).out);
+  // without a year, no TaxYear column: the output as it always was
+  EXPECT_EQ(RunCommand("", in).out,
+            "Id,MonthlySalary,Gratuity,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
+            "NetMonthlySalary,Error\n"
+            "1,35000,,420000,1000.00,83.33,419000.00,34916.67,\n"
+            "2,,12000000,12000000,2925000.00,243750.00,9075000.00,756250.00,\n"
+            "3,100000,,1200000,62500.00,5208.33,1137500.00,94791.67,\n");
   const Ran unknown = RunCommand("--tax-year 2031-32", in);
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
