@@ -222,6 +222,15 @@ again() { "$@" || { sleep 10; "$@"; }; }
 FRESH_TARBALL="$ROOT_DIR/build-fresh/debian12-minbase.tar"
 fresh_debian_root() {
   local root=$1
+  fresh_tarball
+  as_root rm -rf "$root"
+  as_root mkdir -p "$root"
+  as_root tar -C "$root" -xf "$FRESH_TARBALL"
+  as_root cp /etc/resolv.conf "$root/etc/resolv.conf"
+}
+
+# The tarball fresh roots are unpacked from, debootstrapped once.
+fresh_tarball() {
   install_missing debootstrap
   if [ ! -s "$FRESH_TARBALL" ]; then
     local made="$ROOT_DIR/build-fresh/debootstrap"
@@ -232,10 +241,6 @@ fresh_debian_root() {
     as_root tar -C "$made" -cf "$FRESH_TARBALL.part" . && as_root mv "$FRESH_TARBALL.part" "$FRESH_TARBALL"
     as_root rm -rf "$made"
   fi
-  as_root rm -rf "$root"
-  as_root mkdir -p "$root"
-  as_root tar -C "$root" -xf "$FRESH_TARBALL"
-  as_root cp /etc/resolv.conf "$root/etc/resolv.conf"
 }
 
 # A fresh root at build-fresh/NAME with /proc mounted until the calling script exits; FRESH

@@ -11,9 +11,11 @@
 #   7. the core's tests compiled to WebAssembly and run by node, its figures against the native
 #      build's, and the browser page in headless Chromium, its whole payrolls against
 #      nvcalc-batch's output (web);
-#   8. the first set-up command, scripts/run.sh, on a fresh debootstrapped Debian 12;
-#   9. the page's build script, scripts/web.sh, on another, and its page in Chromium;
-#  10. the Debian package installed on another fresh Debian 12, where it must start.
+#   8. the first set-up command, scripts/run.sh, on a fresh debootstrapped Debian 12, and beside
+#      it the Debian package (packed from the release build) installed on another, where it
+#      must start;
+#   9. the page's build script, scripts/web.sh, on another (with the WebAssembly libraries
+#      built in step 7), and its page in Chromium.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Each stage's elapsed seconds are printed as it ends, and all of them in a table at the end,
@@ -130,12 +132,26 @@ install_axe "$(preset_dir web)/axe"
 /usr/bin/python3 "$ROOT_DIR/tests/web/payroll_test.py" "$(preset_dir web)/site" \
   "$(preset_dir release)/src/batch/nvcalc-batch" "$ROOT_DIR/tests/batch/fixtures"
 
-stage "The first set-up command on a fresh Debian 12"
-bash "$ROOT_DIR/scripts/run-check.sh"
+stage "Fresh Debian 12: the first set-up command and the Debian package, side by side"
+# Each in a root of its own, mostly waiting for packages: run together, their logs shown after.
+fresh_tarball
+install_missing dpkg-dev file
+fresh_logs="$ROOT_DIR/build-fresh/logs"
+mkdir -p "$fresh_logs"
+bash "$ROOT_DIR/scripts/run-check.sh" >"$fresh_logs/run-check.log" 2>&1 &
+run_check=$!
+# packed from the release build, which installs exactly what the package preset's does
+NVCALC_PACKAGE_FROM=$(preset_dir release) bash "$ROOT_DIR/scripts/package-check.sh" \
+  >"$fresh_logs/package-check.log" 2>&1 &
+package_check=$!
+fresh_status=0
+wait "$run_check" || fresh_status=1
+echo "--- scripts/run.sh on a fresh Debian 12"
+cat "$fresh_logs/run-check.log"
+wait "$package_check" || fresh_status=1
+echo "--- the Debian package on a fresh Debian 12"
+cat "$fresh_logs/package-check.log"
+[ "$fresh_status" -eq 0 ] || { echo "a fresh Debian 12 check failed"; exit 1; }
 
 stage "The page's build script on a fresh Debian 12"
 bash "$ROOT_DIR/scripts/web-check.sh"
-
-stage "The Debian package on a fresh Debian 12"
-# packed from the release build, which installs exactly what the package preset's does
-NVCALC_PACKAGE_FROM=$(preset_dir release) bash "$ROOT_DIR/scripts/package-check.sh"

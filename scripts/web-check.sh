@@ -7,6 +7,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 fresh_root web-root --source
 fresh=$FRESH
+# The WebAssembly libraries are the ones this machine built from the same script, where there
+# are any (the test command's browser stage): the fresh root then proves the page's own set-up,
+# its packages and its build, without compiling them a second time.
+if [ -f "$WEB_DEPS_DIR/prefix/lib/libmpfr.a" ] && [ -f "$WEB_DEPS_DIR/prefix/lib/libxlsxwriter.a" ]; then
+  as_root mkdir -p "$fresh/root/nvcalc/build-web-deps"
+  as_root cp -a "$WEB_DEPS_DIR/prefix" "$fresh/root/nvcalc/build-web-deps/"
+  echo "with the WebAssembly libraries built here"
+fi
 
 started=$(date +%s)
 run_in_fresh_root web.sh web.log
