@@ -92,7 +92,7 @@ std::string NoInputRefusal(const std::vector<std::string>& header, std::size_t c
 }  // namespace
 
 std::string_view ColumnName(tax::Figure figure) {
-  return std::string_view(form::FieldName(figure)).substr(1);
+  return form::Key(figure);
 }
 
 std::string NormalizedName(std::string_view name) {

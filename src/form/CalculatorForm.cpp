@@ -1,6 +1,8 @@
 #include "form/CalculatorForm.h"
 
+#include <array>
 #include <exception>
+#include <string>
 
 #include "form/FieldFormats.h"
 #include "form/Messages.h"
@@ -28,11 +30,13 @@ field::Outcome Both(const field::Outcome& first, const field::Outcome& then) {
 }  // namespace
 
 const char* FieldName(tax::Figure figure) {
-  constexpr const char* kNames[kFieldCount] = {
-      "eMonthlySalary", "eEid",        "ePerformance",  "eLeave",
-      "eOverTime",      "eOther",      "eGratuity",     "eTotalTaxable",
-      "eAnnualTax",     "eMonthlyTax", "eAnnualIncome", "eNetMonthlySalary"};
-  return kNames[static_cast<std::size_t>(figure)];
+  static const std::array<std::string, kFieldCount> kNames = [] {
+    std::array<std::string, kFieldCount> names;
+    for (const tax::Figure f : tax::kFigures)
+      names[static_cast<std::size_t>(f)] = std::string("e") + Key(f);
+    return names;
+  }();
+  return kNames[static_cast<std::size_t>(figure)].c_str();
 }
 
 std::string Label(tax::Figure figure) {

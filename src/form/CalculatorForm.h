@@ -31,7 +31,8 @@ namespace form {
 
 inline constexpr std::size_t kFieldCount = tax::kFigureCount;
 
-// The name of the field that shows a figure, as front-ends name their elements.
+// The name of the field that shows a figure, as front-ends name their elements: its key with an
+// "e" before it, "eOverTime".
 const char* FieldName(tax::Figure figure);
 // The caption beside the field, with its colon; the total's asterisk points to the footnote.
 std::string Label(tax::Figure figure);

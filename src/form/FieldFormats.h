@@ -9,26 +9,42 @@ namespace form {
 inline constexpr const char* kIntegerFormat = "#,##0;-#,##0;0";
 inline constexpr const char* kMoneyFormat = ",0.00;(,0.00)";
 
+// The words of every figure, one row each and named once: its key (the column of a payroll, the
+// key of a share link, and with an "e" before it the name of its field in every front-end), its
+// caption beside the field without the window's colon, and the display format of its field.
+struct FigureWords {
+  const char* key;
+  const char* caption;
+  const char* format;
+};
+inline constexpr FigureWords kVocabulary[tax::kFigureCount] = {
+    {"MonthlySalary", "Monthly Salary", kIntegerFormat},
+    {"Eid", "Eid/Christmas Bonus", kIntegerFormat},
+    {"Performance", "Performance Bonus", kIntegerFormat},
+    {"Leave", "Leave Encashment", kIntegerFormat},
+    {"OverTime", "Overtime", kIntegerFormat},
+    {"Other", "Other", kIntegerFormat},
+    {"Gratuity", "Gratuity", kIntegerFormat},
+    {"TotalTaxable", "Total Taxable Income", kIntegerFormat},
+    {"AnnualTax", "Annual Tax Liability", kMoneyFormat},
+    {"MonthlyTax", "Monthly Tax Liability", kMoneyFormat},
+    {"AnnualIncome", "Net Annual Income", kMoneyFormat},
+    {"NetMonthlySalary", "Net Monthly Salary", kMoneyFormat},
+};
+
+// A figure's key: "OverTime".
+constexpr const char* Key(tax::Figure figure) {
+  return kVocabulary[static_cast<std::size_t>(figure)].key;
+}
+
 // The caption of the field that shows a figure, without the window's colon.
 constexpr const char* Caption(tax::Figure figure) {
-  constexpr const char* kCaptions[tax::kFigureCount] = {"Monthly Salary",
-                                                        "Eid/Christmas Bonus",
-                                                        "Performance Bonus",
-                                                        "Leave Encashment",
-                                                        "Overtime",
-                                                        "Other",
-                                                        "Gratuity",
-                                                        "Total Taxable Income",
-                                                        "Annual Tax Liability",
-                                                        "Monthly Tax Liability",
-                                                        "Net Annual Income",
-                                                        "Net Monthly Salary"};
-  return kCaptions[static_cast<std::size_t>(figure)];
+  return kVocabulary[static_cast<std::size_t>(figure)].caption;
 }
 
 // The display format of the field that shows a figure.
 constexpr const char* DisplayFormat(tax::Figure figure) {
-  return figure <= tax::Figure::TotalTaxable ? kIntegerFormat : kMoneyFormat;
+  return kVocabulary[static_cast<std::size_t>(figure)].format;
 }
 
 }  // namespace form

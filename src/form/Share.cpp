@@ -4,6 +4,7 @@
 
 #include "amount/CellAmount.h"
 #include "form/CalculatorForm.h"
+#include "form/FieldFormats.h"
 
 namespace form {
 namespace {
@@ -13,7 +14,7 @@ using tax::kInputCount;
 const amount::NumberSymbols kMachineSymbols{"", ".", 2};
 
 std::string_view InputName(std::size_t k) {
-  return std::string_view(FieldName(tax::kInputs[k])).substr(1);
+  return Key(tax::kInputs[k]);
 }
 
 // The shortest text that reads back as the same double through the amount reader, which reads
