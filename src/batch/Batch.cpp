@@ -437,8 +437,9 @@ const tax::Schedule* Payroll::RowYear(const Record& record) {
   if (cell.find_first_not_of(" \t") == std::string::npos) {
     // an empty cell takes the year the run was given; without one, no year is assumed
     if (options_.yearChosen) return options_.schedule;
-    Fail(record, fmt::format("{}: the cell is empty; give the row its year, or the whole file one "
-                             "with --tax-year",
+    // worded for every front-end: the command's option and the page's choice alike
+    Fail(record, fmt::format("{}: the cell is empty: give the row its year, or choose one for the "
+                             "whole file",
                              kTaxYearColumn));
     return nullptr;
   }

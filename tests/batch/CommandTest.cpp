@@ -141,8 +141,8 @@ TEST(BatchCommand, ATaxYearColumnGivesEachRowItsYear) {
       << ran.err;
   const Ran unchosen = RunCommand("", in);
   EXPECT_EQ(unchosen.status, 1);
-  EXPECT_NE(unchosen.out.find("\n2,,100000,,,,,,\"TaxYear: the cell is empty; give the row its "
-                              "year, or the whole file one with --tax-year\"\n"),
+  EXPECT_NE(unchosen.out.find("\n2,,100000,,,,,,\"TaxYear: the cell is empty: give the row its "
+                              "year, or choose one for the whole file\"\n"),
             std::string::npos)
       << unchosen.out;
 }
