@@ -27,6 +27,7 @@
 #include "batch/Csv.h"
 #include "batch/Recode.h"
 #include "batch/Utf16.h"
+#include "form/FieldFormats.h"
 #include "tax/SalaryFigures.h"
 
 namespace batch {
@@ -86,7 +87,7 @@ class ShownTotal {
 inline constexpr const auto& kOutputFigures = tax::kOutputs;
 inline constexpr std::string_view kErrorColumn = "Error";
 inline constexpr std::string_view kWorkingColumn = "Working";
-inline constexpr std::string_view kTaxYearColumn = "TaxYear";
+inline constexpr std::string_view kTaxYearColumn = form::kTaxYearKey;
 
 enum class Outcome {
   kRead,         // every record of the input has its row

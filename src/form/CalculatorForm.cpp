@@ -44,7 +44,7 @@ std::string Label(tax::Figure figure) {
 }
 
 CalculatorForm::CalculatorForm(const amount::NumberSymbols& symbols, const tax::Schedule& schedule)
-    : schedule_(schedule) {
+    : schedule_(&schedule) {
   fields_.reserve(kFieldCount);
   for (const tax::Figure figure : tax::kFigures) {
     fields_.emplace_back(DisplayFormat(figure), symbols, !IsInput(figure));
@@ -87,7 +87,16 @@ tax::SalaryFigures CalculatorForm::Shown() const {
 }
 
 std::optional<tax::Explanation> CalculatorForm::Explanation() const {
-  return tax::Explain(Shown(), schedule_);
+  return tax::Explain(Shown(), *schedule_);
+}
+
+Reaction CalculatorForm::ChooseSchedule(const tax::Schedule& schedule) {
+  if (reportPending_) return {.refused = true};
+  if (&schedule == schedule_) return {};
+  schedule_ = &schedule;
+  Reaction reaction = Recalculate();
+  reaction.outcome.changed = true;
+  return Pending(std::move(reaction));
 }
 
 Reaction CalculatorForm::React(tax::Figure figure, field::Outcome outcome) {
@@ -117,7 +126,7 @@ Reaction CalculatorForm::React(tax::Figure figure, field::Outcome outcome) {
 Reaction CalculatorForm::Recalculate() {
   FieldFigures figures(fields_);
   try {
-    tax::Calculate(figures, schedule_);
+    tax::Calculate(figures, *schedule_);
   } catch (const std::exception& error) {
     return {{}, ErrorBoxText(error.what())};
   }

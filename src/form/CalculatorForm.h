@@ -16,6 +16,10 @@
 //   // Eid has no focus, so it is confirmed at once: .outcome.invalid, .error is the invalid
 //   // input box's text, .at is Eid; until form.ReportShown() every edit is .refused, and then
 //   // Eid's "x" is selected for the user to correct
+// The tax year is part of the form's state: 2013-14 until another is chosen, which keeps every
+// input as typed and recalculates at once:
+//   form.ChooseSchedule(*tax::FindTaxYear("2025-26").schedule);  // .outcome.changed
+//   // form.Schedule().taxYear == "2025-26"; choosing it again changes nothing
 
 #include <cstddef>
 #include <optional>
@@ -54,7 +58,11 @@ class CalculatorForm {
   explicit CalculatorForm(const amount::NumberSymbols& symbols,
                           const tax::Schedule& schedule = tax::SalarySchedule());
 
-  const tax::Schedule& Schedule() const { return schedule_; }
+  const tax::Schedule& Schedule() const { return *schedule_; }
+  // Computes by another year's schedule from now on: every input keeps its text, an edit under
+  // way included, and the results are recalculated at once (an overflow's box comes back as from
+  // an edit). The year already chosen changes nothing; while a report is due it is refused.
+  Reaction ChooseSchedule(const tax::Schedule& schedule);
   const field::FieldModel& Field(tax::Figure figure) const {
     return fields_[static_cast<std::size_t>(figure)];
   }
@@ -97,7 +105,7 @@ class CalculatorForm {
   Reaction React(tax::Figure figure, field::Outcome outcome);
   Reaction Pending(Reaction reaction);
 
-  const tax::Schedule& schedule_;
+  const tax::Schedule* schedule_;
   std::vector<field::FieldModel> fields_;
   std::optional<tax::Figure> focused_;
   bool reportPending_ = false;

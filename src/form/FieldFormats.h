@@ -32,6 +32,11 @@ inline constexpr FigureWords kVocabulary[tax::kFigureCount] = {
     {"NetMonthlySalary", "Net Monthly Salary", kMoneyFormat},
 };
 
+// The words of the tax year, beside the figures' own: the key of a payroll's column and of a
+// share link, and the caption of the control that chooses it.
+inline constexpr const char* kTaxYearKey = "TaxYear";
+inline constexpr const char* kTaxYearCaption = "Tax year";
+
 // A figure's key: "OverTime".
 constexpr const char* Key(tax::Figure figure) {
   return kVocabulary[static_cast<std::size_t>(figure)].key;

@@ -5,6 +5,7 @@
 #include "amount/CellAmount.h"
 #include "form/CalculatorForm.h"
 #include "form/FieldFormats.h"
+#include "tax/TaxYears.h"
 
 namespace form {
 namespace {
@@ -28,19 +29,20 @@ std::string MachineText(double value) {
 
 }  // namespace
 
-std::string ShareFragment(const tax::SalaryFigures& figures) {
+std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule) {
   std::string fragment;
   for (std::size_t k = 0; k < kInputCount; ++k) {
     if (k > 0) fragment += '&';
     fragment += fmt::format("{}={}", InputName(k),
                             MachineText(tax::AmountOf(figures, static_cast<tax::Figure>(k))));
   }
-  return fragment;
+  return fragment + fmt::format("&{}={}", kTaxYearKey, schedule.taxYear);
 }
 
 SharedInputs ReadShareFragment(std::string_view fragment) {
   SharedInputs shared;
-  std::array<bool, kInputCount> seen{};
+  shared.schedule = &tax::SalarySchedule();
+  std::array<bool, kInputCount + 1> seen{};  // the inputs, then the year
   while (!fragment.empty()) {
     const std::size_t end = std::min(fragment.find('&'), fragment.size());
     const std::string_view pair = fragment.substr(0, end);
@@ -50,7 +52,7 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
     const std::string_view name = pair.substr(0, equals);
     std::size_t k = 0;
     while (k < kInputCount && InputName(k) != name) ++k;
-    if (k == kInputCount || equals == std::string_view::npos) {
+    if ((k == kInputCount && name != kTaxYearKey) || equals == std::string_view::npos) {
       shared.error = fmt::format("{} is not one of the inputs", amount::QuoteCell(name));
       return shared;
     }
@@ -59,6 +61,15 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
       return shared;
     }
     seen[k] = true;
+    if (k == kInputCount) {
+      const tax::TaxYearLookup year = tax::FindTaxYear(pair.substr(equals + 1));
+      if (!year.schedule) {
+        shared.error = fmt::format("{}: {}", name, year.error);
+        return shared;
+      }
+      shared.schedule = year.schedule;
+      continue;
+    }
     const amount::CellAmount read =
         amount::ReadCellAmount(pair.substr(equals + 1), kMachineSymbols);
     if (!read.error.empty()) {

@@ -2,29 +2,37 @@
 
 // A calculation in a link: the seven inputs in a URL fragment, by their field names without the
 // "e", in machine form (digits, "." and an exponent, no grouping), so that a link reads the same
-// in every language. A fragment never reaches a server.
-//   ShareFragment(figures with MonthlySalary 150000 and Eid 100000) ==
-//     "MonthlySalary=150000&Eid=100000&Performance=0&Leave=0&OverTime=0&Other=0&Gratuity=0"
+// in every language, and the tax year they were computed by. A fragment never reaches a server.
+//   ShareFragment(figures with MonthlySalary 150000 and Eid 100000, 2025-26) ==
+//     "MonthlySalary=150000&Eid=100000&Performance=0&Leave=0&OverTime=0&Other=0&Gratuity=0&"
+//     "TaxYear=2025-26"
 
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "tax/SalaryFigures.h"
+#include "tax/Schedule.h"
 
 namespace form {
 
-std::string ShareFragment(const tax::SalaryFigures& figures);
+std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule);
 
 struct SharedInputs {
   std::array<double, tax::kInputCount> inputs{};  // MonthlySalary to Gratuity
+  const tax::Schedule* schedule = nullptr;        // the link's year; 2013-14 where it names none
   std::string error;  // why the fragment is refused; empty where it is read
 };
 
-// Reads a fragment (without its "#"): each input at most once, in any order, missing ones 0.
-// Anything else refuses the whole fragment, with the reason.
+// Reads a fragment (without its "#"): each input and the year at most once, in any order,
+// missing inputs 0; a link without a year was made when 2013-14 was the only one. The year is
+// read by any name tax::FindTaxYear accepts. Anything else refuses the whole fragment, with the
+// reason.
 //   ReadShareFragment("Eid=1.5e3").inputs[1] == 1500
+//   ReadShareFragment("Eid=1.5e3").schedule == &tax::SalarySchedule()
 //   ReadShareFragment("Eid=1,500").error == "Eid: \"1,500\" is not an amount: ..."
+//   ReadShareFragment("TaxYear=2031-32").error ==
+//       "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"
 SharedInputs ReadShareFragment(std::string_view fragment);
 
 }  // namespace form

@@ -94,7 +94,9 @@ class WebForm {
   // The seven inputs as a link's fragment, and a fragment back into the form: each input is
   // given its amount as a paste would, then confirmed. A fragment that is not wholly right
   // fills nothing; the reason comes back.
-  std::string ShareFragment() const { return form::ShareFragment(form_.Shown()); }
+  std::string ShareFragment() const {
+    return form::ShareFragment(form_.Shown(), form_.Schedule());
+  }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
     if (!shared.error.empty()) return shared.error;

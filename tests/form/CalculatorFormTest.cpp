@@ -7,6 +7,7 @@
 #include "Symbols.h"
 #include "amount/Utf8.h"
 #include "form/Messages.h"
+#include "tax/TaxYears.h"
 
 namespace {
 
@@ -71,6 +72,38 @@ TEST(CalculatorForm, TypingRecalculatesTheResultsAtEveryKeystroke) {
   EXPECT_TRUE(refused.outcome.beep);
   EXPECT_FALSE(refused.outcome.changed);
   EXPECT_EQ(Shown(form, Figure::AnnualTax), "62,500.00");
+}
+
+// Another year keeps the inputs as typed, an unconfirmed edit included, and recalculates at once.
+TEST(CalculatorForm, ChoosingATaxYearKeepsTheInputsAndRecalculates) {
+  FocusedForm form(Figure::MonthlySalary);
+  form.Edit(Figure::MonthlySalary, [](FieldModel& f) { return f.Replace(0, 1, "100000"); });
+  ASSERT_EQ(Shown(form, Figure::AnnualTax), "62,500.00");
+  const tax::Schedule& year2025 = *tax::FindTaxYear("2025-26").schedule;
+
+  const form::Reaction chosen = form.ChooseSchedule(year2025);
+  EXPECT_TRUE(chosen.outcome.changed);
+  EXPECT_EQ(chosen.error, "");
+  EXPECT_EQ(&form.Schedule(), &year2025);
+  EXPECT_EQ(form::CalculatorTitle(form.Schedule()),
+            "Pakistan Salary/Income Tax Calculator 2025-26");
+  EXPECT_TRUE(form.Field(Figure::MonthlySalary).IsEditing()) << "the edit under way goes on";
+  EXPECT_EQ(Shown(form, Figure::MonthlySalary), "100,000");
+  EXPECT_EQ(Shown(form, Figure::AnnualTax), "6,000.00");  // 1 % of 600,000
+  EXPECT_EQ(Shown(form, Figure::NetMonthlySalary), "99,500.00");
+  EXPECT_EQ(form.Explanation()->schedule, &year2025);
+
+  EXPECT_EQ(form.ChooseSchedule(year2025).outcome, field::Outcome{}) << "the year shown";
+  EXPECT_TRUE(form.ChooseSchedule(tax::SalarySchedule()).outcome.changed);
+  EXPECT_EQ(Shown(form, Figure::AnnualTax), "62,500.00");
+
+  // an overflow under the new year is reported as from an edit, and holds further choices
+  form.Edit(Figure::MonthlySalary, [](FieldModel& f) { return f.Replace(0, 7, "1e308"); });
+  form.ReportShown();
+  const form::Reaction overflow = form.ChooseSchedule(year2025);
+  EXPECT_EQ(overflow.error, "Floating point overflow.");
+  EXPECT_TRUE(form.ChooseSchedule(tax::SalarySchedule()).refused);
+  EXPECT_EQ(&form.Schedule(), &year2025);
 }
 
 TEST(CalculatorForm, ReadOnlyResultsRefuseEveryEdit) {

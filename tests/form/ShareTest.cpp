@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tax/TaxYears.h"
+
 namespace {
 
 TEST(ShareFragment, HoldsTheSevenInputsInMachineForm) {
@@ -12,21 +14,26 @@ TEST(ShareFragment, HoldsTheSevenInputsInMachineForm) {
   figures.Eid = 100000;
   figures.Gratuity = 1e15 / 7;
   figures.AnnualTax = 123;  // a result is no part of a link
-  const std::string fragment = form::ShareFragment(figures);
+  const tax::Schedule& year = *tax::FindTaxYear("2025-26").schedule;
+  const std::string fragment = form::ShareFragment(figures, year);
   EXPECT_EQ(fragment,
             "MonthlySalary=150000&Eid=100000&Performance=0&Leave=0&OverTime=0&Other=0&"
-            "Gratuity=142857142857142.84");
-  // and reads back to the same doubles
+            "Gratuity=142857142857142.84&TaxYear=2025-26");
+  // and reads back to the same doubles and year
   const form::SharedInputs read = form::ReadShareFragment(fragment);
   EXPECT_EQ(read.error, "");
   EXPECT_EQ(read.inputs[0], 150000);
   EXPECT_EQ(read.inputs[6], 1e15 / 7);
+  EXPECT_EQ(read.schedule, &year);
 }
 
 TEST(ShareFragment, ReadsAnyOrderAndCountsMissingInputsZero) {
   const form::SharedInputs read = form::ReadShareFragment("Gratuity=2212000&Eid=1.5e3");
   EXPECT_EQ(read.error, "");
   EXPECT_EQ(read.inputs, (std::array<double, 7>{0, 1500, 0, 0, 0, 0, 2212000}));
+  EXPECT_EQ(read.schedule, &tax::SalarySchedule()) << "a link from before there were years";
+  EXPECT_EQ(form::ReadShareFragment("TaxYear=TY2019&Eid=1").schedule->taxYear,
+            std::string("2018-19"));
 }
 
 TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
@@ -41,6 +48,10 @@ TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
       {"Eid", "\"Eid\" is not one of the inputs"},
       {"Eid=1&Eid=2", "Eid is given twice"},
       {"Eid=1e400", "beyond the range"},
+      {"TaxYear=2031-32&Eid=1",
+       "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"},
+      {"TaxYear=", "TaxYear: "},
+      {"TaxYear=2025-26&TaxYear=2025-26", "TaxYear is given twice"},
   };
   for (const auto& c : cases) {
     const form::SharedInputs read = form::ReadShareFragment(c.fragment);
