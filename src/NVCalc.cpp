@@ -1,13 +1,50 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "form/Messages.h"
+#include "form/WindowCommandLine.h"
 #include "ui/Calculator.h"
 #include "ui/NoDisplay.h"
 #include "ui/TApplication.h"
 #include "ui/WindowIcon.h"
 
+namespace {
+
+constexpr int kUsageError = 2;
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "nvcalc: %s\nTry 'nvcalc --help'.\n", message.c_str());
+  return kUsageError;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  const form::WindowCommand command = form::ParseWindowCommandLine({argv, argv + argc});
+  switch (command.action) {
+    case form::WindowCommand::Action::kHelp:
+      std::fputs(form::WindowHelpText().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : kUsageError;
+    case form::WindowCommand::Action::kVersion:
+      std::printf("nvcalc %s\n", NVCALC_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : kUsageError;
+    case form::WindowCommand::Action::kUsageError:
+      return UsageError(command.error);
+    case form::WindowCommand::Action::kOpen:
+      break;
+  }
+  // The toolkit takes its own options out of what the program left.
+  std::vector<std::string> kept = command.toolkitArguments;
+  std::vector<char*> toolkitArgv;
+  for (std::string& argument : kept) toolkitArgv.push_back(argument.data());
+  toolkitArgv.push_back(nullptr);
+  int toolkitArgc = static_cast<int>(kept.size());
+
   ExitPlainlyWithoutDisplay guard("nvcalc");
-  TApplication application(argc, argv);
+  TApplication application(toolkitArgc, toolkitArgv.data());
   guard.Started();
+  if (toolkitArgc > 1) return UsageError(form::UnknownArgumentMessage(toolkitArgv[1]));
   TApplication::setApplicationName(QString::fromLatin1(form::kApplicationName));
   TApplication::setDesktopFileName(QStringLiteral("example.nv.ITCalculator"));
   // The window's own icon is built in: looking it up in the icon theme costs more CPU at start
@@ -15,6 +52,7 @@ int main(int argc, char* argv[]) {
   // desktop entry.
   TApplication::setWindowIcon(WindowIcon());
   TNVCalcForm NVCalcForm;
+  NVCalcForm.ChooseTaxYear(*command.schedule);
   NVCalcForm.show();
   return TApplication::exec();
 }

@@ -1,14 +1,18 @@
-// Renders the calculator window to a PNG: nvcalc_screenshot FILE [SALARY [FIELD]]
-// With a salary, it is typed into the monthly salary field first, as a user would. With a field
-// name as well (eAnnualTax, ...), that field's tooltip is shown and the screen around the window
-// and the tooltip is saved, which needs a real screen (Xvfb will do).
+// Renders the calculator window to a PNG: nvcalc_screenshot [--tax-year YEAR] FILE [SALARY [FIELD]]
+// The window computes by the year given, 2013-14 without one. With a salary, it is typed into the
+// monthly salary field first, as a user would. With a field name as well (eAnnualTax, ...), that
+// field's tooltip is shown and the screen around the window and the tooltip is saved, which needs a
+// real screen (Xvfb will do).
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "form/WindowCommandLine.h"
 #include "ui/Calculator.h"
 #include "ui/TApplication.h"
 #include "ui/TCurrencyEdit.h"
@@ -33,14 +37,25 @@ QPixmap GrabWithToolTip(TNVCalcForm& form, TCurrencyEdit* field) {
 int main(int argc, char* argv[]) {
   TApplication application(argc, argv);
   TApplication::setApplicationName(QStringLiteral("NV-ITCalculator"));
+  const form::WindowCommand command = form::ParseWindowCommandLine({argv, argv + argc});
+  if (command.action == form::WindowCommand::Action::kUsageError) {
+    std::fprintf(stderr, "%s\n", command.error.c_str());
+    return 2;
+  }
+  std::vector<char*> positional;
+  for (const std::string& argument : command.toolkitArguments)
+    positional.push_back(const_cast<char*>(argument.c_str()));
+  argc = static_cast<int>(positional.size());
+  argv = positional.data();
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FILE [SALARY [FIELD]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--tax-year YEAR] FILE [SALARY [FIELD]]\n", argv[0]);
     return 2;
   }
   const QString file = QString::fromLocal8Bit(argv[1]);
   const QString salary = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString tipField = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
   TNVCalcForm form;
+  form.ChooseTaxYear(*command.schedule);
   form.show();
   QApplication::setActiveWindow(&form);  // a bare X server has no window manager to do it
   QTimer::singleShot(300, &form, [&] {

@@ -38,10 +38,6 @@ std::string BandLine(const tax::Explanation& e, const amount::NumberSymbols& s) 
   return line + " at " + Rate(e.band->ratePercent, s);
 }
 
-std::string YearLine(const tax::Schedule& schedule) {
-  return std::string("Tax year ") + schedule.taxYear + ", " + schedule.act;
-}
-
 std::string AnnualTaxLines(const tax::Explanation& e, const amount::NumberSymbols& s) {
   const tax::SalaryFigures& f = e.figures;
   const tax::Schedule& schedule = *e.schedule;
@@ -88,6 +84,10 @@ std::string AnnualTaxLines(const tax::Explanation& e, const amount::NumberSymbol
 }
 
 }  // namespace
+
+std::string YearLine(const tax::Schedule& schedule) {
+  return std::string("Tax year ") + schedule.taxYear + ", " + schedule.act;
+}
 
 std::string FigureWorking(const std::optional<tax::Explanation>& explanation, Figure figure,
                           const amount::NumberSymbols& s) {

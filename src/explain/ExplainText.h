@@ -31,6 +31,10 @@ namespace explain {
 std::string FigureWorking(const std::optional<tax::Explanation>& explanation, tax::Figure figure,
                           const amount::NumberSymbols& symbols);
 
+// The year and the Act that set its table, as the working's last line names them:
+//   YearLine(2025-26) == "Tax year 2025-26, Finance Act 2025"
+std::string YearLine(const tax::Schedule& schedule);
+
 // A year as a list of the years held names it: its label, its Act and any step beyond the
 // table, with English grouping.
 //   YearSummary(2025-26) == "2025-26  Finance Act 2025  surcharge 9 % above 10,000,000"

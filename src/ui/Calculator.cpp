@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -21,6 +22,8 @@
 #include "form/Messages.h"
 #include "tax/Explanation.h"
 #include "tax/SalaryFigures.h"
+#include "tax/TaxYears.h"
+#include "ui/ReadOnlyFieldAccessible.h"
 #include "ui/TApplication.h"
 #include "ui/TCachedPanelStyle.h"
 #include "ui/TCurrencyEdit.h"
@@ -163,6 +166,7 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
       symbols_(symbolsSource_()),
       form_(symbols_),
       fieldStyle_(new TCachedPanelStyle) {
+  ReadOnlyFieldAccessible::Install();  // before any field's interface is asked for
   LoadWindowsFontStandIns();
   fieldStyle_->setParent(this);
   setObjectName(QStringLiteral("NVCalcForm"));
@@ -199,7 +203,10 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
     });
     const tax::Figure figure = field->Figure();
     if (!tax::IsInput(figure)) field->SetToolTipSource([this, figure] { return Working(figure); });
-    field->SetMenuItem(tr("Copy calculation"), "copy-calculation", [this] { CopyCalculation(); });
+    field->AddMenuItem(tr("Copy calculation"), "copy-calculation", QKeySequence(),
+                       [this] { CopyCalculation(); });
+    field->AddMenuItem(tr("Tax year…"), "choose-tax-year", TaxYearShortcut(),
+                       [this] { FocusTaxYear(); });
   }
 
   screenReader_ = QAccessible::isActive();
@@ -213,6 +220,70 @@ TNVCalcForm::TNVCalcForm(QWidget* parent, SymbolsSource symbols)
   for (std::size_t i = 1; i < fields_.size(); ++i) setTabOrder(fields_[i - 1], fields_[i]);
   eMonthlySalary->setFocus();
   ConnectHandlers();
+  ShowTaxYear();
+}
+
+static QString TaxYearLabelText() {
+  // Alt+Y: Ctrl+Y is Redo in the fields on Windows and in Qt's own key bindings elsewhere
+  QString caption = QString::fromLatin1(form::kTaxYearCaption) + QLatin1Char(':');
+  return caption.replace(QLatin1String(" y"), QLatin1String(" &y"));
+}
+
+QKeySequence TNVCalcForm::TaxYearShortcut() {
+  return QKeySequence::mnemonic(TaxYearLabelText());
+}
+
+void TNVCalcForm::BuildTaxYearChooser(QWidget* parent) {
+  auto* chooser = new QWidget(parent);
+  chooser->setObjectName(QStringLiteral("lcTaxYear"));
+  auto* line = new QHBoxLayout(chooser);
+  line->setContentsMargins(0, 0, 2, 0);
+  line->setSpacing(4);
+  // A combo box's accessible name is its current item; assistive tools find it as "Tax year" by
+  // the label it is labelled by, a visible one, as every field is by its caption.
+  cxTaxYearLabel = new QLabel(TaxYearLabelText(), chooser);
+  cxTaxYearLabel->setObjectName(QStringLiteral("cxTaxYearLabel"));
+  cbTaxYear = new QComboBox(chooser);
+  cbTaxYear->setObjectName(QStringLiteral("cbTaxYear"));
+  cbTaxYear->setFixedHeight(18);
+  // Tab walks the twelve fields and wraps; the keyboard reaches the year by its shortcut.
+  cbTaxYear->setFocusPolicy(Qt::ClickFocus);
+  const std::span<const tax::Schedule> years = tax::TaxYears();
+  for (std::size_t k = years.size(); k-- > 0;)  // newest first
+    cbTaxYear->addItem(QString::fromLatin1(years[k].taxYear), static_cast<int>(k));
+  cxTaxYearLabel->setBuddy(cbTaxYear);
+  line->addWidget(cxTaxYearLabel);
+  line->addWidget(cbTaxYear);
+  connect(cbTaxYear, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index < 0) return;
+    ChooseTaxYear(tax::TaxYears()[static_cast<std::size_t>(cbTaxYear->itemData(index).toInt())]);
+  });
+  dxStatusBar1->addPermanentWidget(chooser);
+}
+
+void TNVCalcForm::ChooseTaxYear(const tax::Schedule& schedule) {
+  const form::Reaction reaction = form_.ChooseSchedule(schedule);
+  ShowTaxYear();  // the form's year, also where the choice was refused
+  if (reaction.outcome.changed) ShowResults();
+  if (!reaction.error.empty()) Report(reaction, TCurrencyEdit::When::kLater);
+}
+
+void TNVCalcForm::FocusTaxYear() {
+  cbTaxYear->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TNVCalcForm::ShowTaxYear() {
+  const tax::Schedule& schedule = form_.Schedule();
+  cxLabel1->setText(QString::fromStdString(form::CalculatorTitle(schedule)));
+  const QString year = QString::fromLatin1(schedule.taxYear);
+  if (cbTaxYear->currentText() != year) {
+    const QSignalBlocker quiet(cbTaxYear);
+    cbTaxYear->setCurrentIndex(cbTaxYear->findText(year));
+  }
+  const QString line = QString::fromStdString(explain::YearLine(schedule));
+  cbTaxYear->setToolTip(line + QStringLiteral("\nChoose the tax year: ") +
+                        TaxYearShortcut().toString(QKeySequence::NativeText));
+  cbTaxYear->setAccessibleDescription(line);
 }
 
 void TNVCalcForm::BuildLayout() {
@@ -320,6 +391,7 @@ void TNVCalcForm::BuildLayout() {
   contact->setObjectName(QStringLiteral("dxStatusBar1Panel1"));
   contact->setFixedWidth(250);
   dxStatusBar1->addWidget(contact);
+  BuildTaxYearChooser(dxStatusBar1);
   statusLine->addWidget(dxStatusBar1);
   lcCalculatorGroup5->setFixedHeight(20);
   root->addWidget(lcCalculatorGroup5);

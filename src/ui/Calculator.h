@@ -10,6 +10,7 @@
 #include "tax/SalaryFigures.h"
 #include "ui/TCurrencyEdit.h"
 
+class QComboBox;
 class QLabel;
 class QScrollArea;
 class QStatusBar;
@@ -60,6 +61,8 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   QLabel* cxLabel1;       // title
   QLabel* cxLabel2;       // footnote
   QStatusBar* dxStatusBar1;
+  QLabel* cxTaxYearLabel;  // "Tax year:", the chooser's visible name, for assistive tools too
+  QComboBox* cbTaxYear;    // the tax year, newest first, in the status bar
 
  public slots:
   void FormShow();
@@ -77,6 +80,14 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   // Recomputes the five results from the seven inputs as they stand and shows them; an overflow
   // shows the error box.
   void Calculate();
+
+  // Computes by another tax year, as choosing it in the chooser does: every input keeps its
+  // text, the results and the title follow at once. The year shown changes nothing.
+  void ChooseTaxYear(const tax::Schedule& schedule);
+  // The chooser takes the focus, for the fields' context menus; the keyboard's way is its label's
+  // mnemonic, Alt+Y.
+  void FocusTaxYear();
+  static QKeySequence TaxYearShortcut();
 
   // The working behind one computed figure, in the window's characters; it is each computed
   // field's tooltip and, while a screen reader is active, its accessible description.
@@ -101,6 +112,9 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
 
  private:
   void BuildLayout();
+  void BuildTaxYearChooser(QWidget* parent);
+  // The title, the chooser and its tooltip as the form's year is now.
+  void ShowTaxYear();
   void ConnectHandlers();
   // Shows what the form holds now, after an input's change recomputed the results.
   void ShowResults();

@@ -6,8 +6,8 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolTip>
 #include <limits>
 
@@ -307,7 +307,7 @@ QMenu* TCurrencyEdit::CreateContextMenu() {
   auto* menu = new QMenu(this);
   const bool editable = !Model().IsReadOnly();
   const bool selected = hasSelectedText();
-  auto add = [&](const QString& text, const char* name, QKeySequence::StandardKey key, bool enabled,
+  auto add = [&](const QString& text, const char* name, const QKeySequence& key, bool enabled,
                  auto slot) {
     QAction* action = menu->addAction(text, this, slot);
     action->setObjectName(QLatin1String(name));
@@ -326,18 +326,15 @@ QMenu* TCurrencyEdit::CreateContextMenu() {
   menu->addSeparator();
   add(tr("Select All"), "select-all", QKeySequence::SelectAll, !text().isEmpty(),
       &QLineEdit::selectAll);
-  if (menuItemTriggered_) {
-    menu->addSeparator();
-    add(menuItemText_, menuItemName_, QKeySequence::UnknownKey, true, menuItemTriggered_);
-  }
+  if (!menuItems_.empty()) menu->addSeparator();
+  for (const MenuItem& item : menuItems_)
+    add(item.text, item.name, item.shortcut, true, item.triggered);
   return menu;
 }
 
-void TCurrencyEdit::SetMenuItem(const QString& text, const char* name,
+void TCurrencyEdit::AddMenuItem(const QString& text, const char* name, const QKeySequence& shortcut,
                                 std::function<void()> triggered) {
-  menuItemText_ = text;
-  menuItemName_ = name;
-  menuItemTriggered_ = std::move(triggered);
+  menuItems_.push_back({text, name, shortcut, std::move(triggered)});
 }
 
 bool TCurrencyEdit::event(QEvent* event) {

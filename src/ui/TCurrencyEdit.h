@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "field/FieldModel.h"
 #include "form/CalculatorForm.h"
@@ -47,9 +48,10 @@ class TCurrencyEdit : public QLineEdit {
   void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
 
   // The context menu: Undo, Redo, Cut, Copy, Paste, Delete and Select All, all through the
-  // model, then the window's own item if it gave one.
+  // model, then the window's own items, in the order given.
   QMenu* CreateContextMenu();
-  void SetMenuItem(const QString& text, const char* name, std::function<void()> triggered);
+  void AddMenuItem(const QString& text, const char* name, const QKeySequence& shortcut,
+                   std::function<void()> triggered);
 
   // Where the field's tooltip comes from: asked only when the tooltip is about to show.
   void SetToolTipSource(std::function<QString()> source) { toolTipSource_ = std::move(source); }
@@ -88,7 +90,11 @@ class TCurrencyEdit : public QLineEdit {
   int composeKeysLeft_ = 0;  // keys of a compose sequence the toolkit did not compose
   Reporter reporter_;
   std::function<QString()> toolTipSource_;
-  QString menuItemText_;
-  const char* menuItemName_ = nullptr;
-  std::function<void()> menuItemTriggered_;
+  struct MenuItem {
+    QString text;
+    const char* name;
+    QKeySequence shortcut;
+    std::function<void()> triggered;
+  };
+  std::vector<MenuItem> menuItems_;
 };

@@ -227,6 +227,10 @@ TEST(YearWorking, EachStepOfTheYearIsShown) {
     EXPECT_EQ(explain::FigureWorking(tax::Explain(f, schedule), Figure::AnnualTax, kEnglish),
               c.working);
   }
+  EXPECT_EQ(explain::YearLine(*tax::FindTaxYear("2025-26").schedule),
+            "Tax year 2025-26, Finance Act 2025");
+  EXPECT_EQ(explain::YearSummary(*tax::FindTaxYear("2018-19").schedule),
+            "2018-19  Finance Supplementary (Amendment) Act 2018  minimum 2,000 above 800,000");
 }
 
 }  // namespace

@@ -84,13 +84,34 @@ TEST_F(CalculatorTest, AccessibilityEditsFollowTheRulesAndNeverTouchAnOutput) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(form->eTotalTaxable->text(), "1,481,400");
 
-  QAccessibleEditableTextInterface* annualTax =
-      QAccessible::queryAccessibleInterface(form->eAnnualTax)->editableTextInterface();
+  // A computed figure offers no writing at all, so a tool's write fails as the tool expects;
+  // it is still an edit control, read-only, with its figure to read and select.
   const QString before = form->eAnnualTax->text();
-  annualTax->replaceText(0, static_cast<int>(before.size()), "999");
-  annualTax->insertText(0, "1");
-  annualTax->deleteText(0, 1);
+  for (TCurrencyEdit* output : {form->eTotalTaxable, form->eAnnualTax, form->eMonthlyTax,
+                                form->eAnnualIncome, form->eNetMonthlySalary}) {
+    SCOPED_TRACE(output->objectName().toStdString());
+    QAccessibleInterface* result = QAccessible::queryAccessibleInterface(output);
+    EXPECT_EQ(result->editableTextInterface(), nullptr);
+    EXPECT_EQ(result->role(), QAccessible::EditableText);
+    EXPECT_TRUE(result->state().readOnly);
+    EXPECT_TRUE(result->state().focusable);
+    EXPECT_EQ(result->text(QAccessible::Name), output->accessibleName());
+    EXPECT_EQ(result->text(QAccessible::Value), output->text());
+    result->setText(QAccessible::Value, "999");
+    QAccessibleTextInterface* text = result->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), output->text());
+    text->setSelection(0, 0, 3);
+    EXPECT_EQ(output->selectedText(), output->text().left(3));
+  }
   EXPECT_EQ(form->eAnnualTax->text(), before);
+  QAccessibleTextInterface* annualTax =
+      QAccessible::queryAccessibleInterface(form->eAnnualTax)->textInterface();
+  const QRect one = annualTax->characterRect(0);
+  const QRect two = annualTax->characterRect(1);
+  EXPECT_TRUE(form->eAnnualTax->rect().contains(form->eAnnualTax->mapFromGlobal(one.center())));
+  EXPECT_LT(one.center().x(), two.center().x());
+  EXPECT_EQ(annualTax->offsetAtPoint(two.center()), 1);
 
   // An edit reaching a field without the focus is confirmed at once: invalid text is reported.
   QAccessibleEditableTextInterface* eid =

@@ -178,7 +178,9 @@ TEST_F(CalculatorTest, ReadOnlyFieldsTakeFocusAndSelectionButIgnoreEditingKeys) 
 
 TEST_F(CalculatorTest, EveryCaptionAndTheStatusTextFitWithoutClipping) {
   for (QLabel* label : form->findChildren<QLabel*>()) {
-    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    QString shown = label->text();
+    if (label->buddy()) shown.remove(QLatin1Char('&'));  // a mnemonic's mark is not drawn
+    const int needed = QFontMetrics(label->font()).horizontalAdvance(shown);
     EXPECT_LE(needed, label->contentsRect().width()) << label->text().toStdString();
     const QRect inWindow(label->mapTo(form.get(), QPoint(0, 0)), label->size());
     EXPECT_TRUE(form->rect().contains(inWindow)) << label->text().toStdString();

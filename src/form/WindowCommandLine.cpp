@@ -1,0 +1,78 @@
+#include "form/WindowCommandLine.h"
+
+#include <string_view>
+
+#include "tax/TaxYears.h"
+
+namespace form {
+namespace {
+
+WindowCommand UsageError(std::string error) {
+  WindowCommand command;
+  command.action = WindowCommand::Action::kUsageError;
+  command.error = std::move(error);
+  return command;
+}
+
+}  // namespace
+
+WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments) {
+  WindowCommand command;
+  if (!arguments.empty()) command.toolkitArguments.push_back(arguments.front());
+  constexpr std::string_view kTaxYear = "--tax-year";
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      command.action = WindowCommand::Action::kHelp;
+      return command;
+    }
+    if (argument == "--version") {
+      command.action = WindowCommand::Action::kVersion;
+      return command;
+    }
+    if (argument == kTaxYear || argument.starts_with(std::string(kTaxYear) + "=")) {
+      std::string name;
+      if (argument.size() > kTaxYear.size()) {
+        name = argument.substr(kTaxYear.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        name = arguments[++i];
+      } else {
+        return UsageError("--tax-year needs a tax year such as 2025-26");
+      }
+      const tax::TaxYearLookup year = tax::FindTaxYear(name);
+      if (!year.schedule) return UsageError(year.error);
+      command.schedule = year.schedule;
+      continue;
+    }
+    command.toolkitArguments.push_back(argument);
+  }
+  return command;
+}
+
+std::string WindowHelpText() {
+  const auto years = tax::TaxYears();
+  return std::string(R"(Usage: nvcalc [OPTION]...
+Opens the Pakistan salary income tax calculator: type a monthly salary and the year's
+extras, and the tax and net pay follow every keystroke.
+
+  --tax-year YEAR  open on this tax year, named as people write it: 2025-26,
+                   2025-2026, TY2026 or 2026 (the year it ends in); the years held
+                   are )") +
+         years.front().taxYear + " to " + years.back().taxYear +
+         R"(, and without this option 2013-14.
+                   In the window, Ctrl+Y chooses another.
+  -h, --help       show this help and exit
+  --version        show the version and exit
+
+The toolkit's own options, such as -platform offscreen, are taken as well.
+
+Exit status: 0 when the window is closed, 2 for a usage error.
+)";
+}
+
+std::string UnknownArgumentMessage(const std::string& argument) {
+  if (argument.starts_with("-")) return "unknown option " + argument;
+  return "the calculator opens no file: '" + argument + "' (nvcalc-batch computes a payroll)";
+}
+
+}  // namespace form
