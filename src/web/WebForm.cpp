@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "amount/Utf8.h"
@@ -16,6 +17,7 @@
 #include "form/Messages.h"
 #include "form/Share.h"
 #include "tax/Explanation.h"
+#include "tax/TaxYears.h"
 
 namespace {
 
@@ -66,7 +68,24 @@ class WebForm {
   static std::string Label(int i) { return form::Label(Figure(i)); }
   static std::string Caption(int i) { return form::Caption(Figure(i)); }
   static std::string ApplicationName() { return form::kApplicationName; }
+  // The years a chooser offers, newest first, by the names the title shows; the year the form
+  // computes by, and its line in the working ("Tax year 2025-26, Finance Act 2025").
+  static int TaxYearCount() { return static_cast<int>(tax::TaxYears().size()); }
+  static std::string TaxYearName(int k) {
+    const std::span<const tax::Schedule> years = tax::TaxYears();
+    if (k < 0 || k >= TaxYearCount()) return "";
+    return years[years.size() - 1 - static_cast<std::size_t>(k)].taxYear;
+  }
+  static std::string TaxYearCaption() { return form::kTaxYearCaption; }
   std::string TaxYear() const { return form_.Schedule().taxYear; }
+  std::string TaxYearLine() const { return explain::YearLine(form_.Schedule()); }
+  // Computes by the year of that name from now on, the inputs kept; a name no year has is
+  // refused with the reason as the error box's text.
+  PageReaction ChooseTaxYear(const std::string& name) {
+    const tax::TaxYearLookup year = tax::FindTaxYear(name);
+    if (!year.schedule) return {.error = form::ErrorBoxText(year.error), .refused = true};
+    return ForPage(form_.ChooseSchedule(*year.schedule));
+  }
 
   std::string Text(int i) const { return Model(i).Text(); }
   bool IsReadOnly(int i) const { return Model(i).IsReadOnly(); }
@@ -91,15 +110,16 @@ class WebForm {
     return Calculation(version).html;
   }
 
-  // The seven inputs as a link's fragment, and a fragment back into the form: each input is
-  // given its amount as a paste would, then confirmed. A fragment that is not wholly right
-  // fills nothing; the reason comes back.
+  // The seven inputs and the year as a link's fragment, and a fragment back into the form: the
+  // year chosen, then each input given its amount as a paste would and confirmed. A fragment
+  // that is not wholly right fills nothing; the reason comes back.
   std::string ShareFragment() const {
     return form::ShareFragment(form_.Shown(), form_.Schedule());
   }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
     if (!shared.error.empty()) return shared.error;
+    form_.ChooseSchedule(*shared.schedule);  // the inputs' confirmations below recalculate
     for (std::size_t k = 0; k < tax::kInputCount; ++k) {
       std::string text = fmt::format("{}", shared.inputs[k]);
       if (const std::size_t point = text.find('.'); point != std::string::npos)
@@ -239,7 +259,12 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("redo", &WebForm::Redo)
       .function("confirm", &WebForm::Confirm)
       .function("leave", &WebForm::Leave)
+      .class_function("taxYearCount", &WebForm::TaxYearCount)
+      .class_function("taxYearName", &WebForm::TaxYearName)
+      .class_function("taxYearCaption", &WebForm::TaxYearCaption)
       .function("taxYear", &WebForm::TaxYear)
+      .function("taxYearLine", &WebForm::TaxYearLine)
+      .function("chooseTaxYear", &WebForm::ChooseTaxYear)
       .function("abandon", &WebForm::Abandon)
       .function("working", &WebForm::Working)
       .function("calculationText", &WebForm::CalculationText)

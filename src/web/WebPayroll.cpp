@@ -18,6 +18,7 @@
 #include "batch/XlsxReader.h"
 #include "batch/XlsxWriter.h"
 #include "form/FieldFormats.h"
+#include "tax/TaxYears.h"
 
 // Hands written bytes to the worker, which keeps them before it returns: 0 where it did, 1 where
 // the storage is full, 2 where they could not be kept for another reason.
@@ -62,9 +63,12 @@ class WebPayroll {
  public:
   // `form`: 0 machine, 1 exact, 2 as the calculator shows (amounts read and figures written with
   // the page's grouping and decimal characters); `delimiter`: "" to let the header decide, or
-  // the character; `outputName` names the download in messages.
-  WebPayroll(int form, std::string delimiter, bool explain, std::string grouping,
-             std::string decimal, int currencyDecimals, bool workbookOut, std::string outputName)
+  // the character; `taxYear`: "" for 2013-14 where the file has no TaxYear column, or the year
+  // for every row without one, as nvcalc-batch's --tax-year (checked by taxYearError first);
+  // `outputName` names the download in messages.
+  WebPayroll(int form, std::string delimiter, bool explain, std::string taxYear,
+             std::string grouping, std::string decimal, int currencyDecimals, bool workbookOut,
+             std::string outputName)
       : output_(StreamTo(WriteToWorker)),
         errors_(StreamTo(Discard)),
         outputName_(std::move(outputName)),
@@ -79,6 +83,12 @@ class WebPayroll {
     }
     if (delimiter.size() == 1) options.delimiter = delimiter[0];
     options.explain = explain;
+    if (!taxYear.empty()) {
+      if (const tax::Schedule* year = tax::FindTaxYear(taxYear).schedule) {
+        options.schedule = year;
+        options.yearChosen = true;
+      }
+    }
     options.keptFailures = kListedFailures;
     options.totals = true;
     options.progress = [](std::size_t records) { nvcalc_progress(static_cast<double>(records)); };
@@ -106,6 +116,10 @@ class WebPayroll {
   void runWorkbook(std::uintptr_t address, std::size_t size, const std::string& name) {
     name_ = name;
     outcome_ = payroll_->RunWorkbookBytes({reinterpret_cast<const char*>(address), size}, name);
+  }
+  // Why a year's name cannot be used, "" where it can: a page's choice is checked before a run.
+  static std::string taxYearError(const std::string& name) {
+    return name.empty() ? "" : tax::FindTaxYear(name).error;
   }
   static bool looksLikeLegacyWorkbook(std::uintptr_t address, std::size_t size) {
     return batch::LooksLikeCompoundDocument({reinterpret_cast<const char*>(address), size});
@@ -202,10 +216,12 @@ class WebPayroll {
 
 EMSCRIPTEN_BINDINGS(nvcalc_payroll) {
   emscripten::class_<WebPayroll>("WebPayroll")
-      .constructor<int, std::string, bool, std::string, std::string, int, bool, std::string>()
+      .constructor<int, std::string, bool, std::string, std::string, std::string, int, bool,
+                   std::string>()
       .function("begin", &WebPayroll::begin)
       .function("feed", &WebPayroll::feed)
       .function("runWorkbook", &WebPayroll::runWorkbook)
+      .class_function("taxYearError", &WebPayroll::taxYearError)
       .class_function("looksLikeLegacyWorkbook", &WebPayroll::looksLikeLegacyWorkbook)
       .class_function("legacyWorkbookMessage", &WebPayroll::legacyWorkbookMessage)
       .class_function("isWorkbook", &WebPayroll::isWorkbook)

@@ -34,7 +34,6 @@ function startPage(Module) {
   const { WebForm } = Module;
   const symbols = browserSymbols(navigator.language);
   const form = new WebForm(symbols.grouping, symbols.decimal, symbols.currencyDecimals);
-  document.getElementById("taxYear").textContent = form.taxYear();
   const count = WebForm.fieldCount();
   const inputs = [];
   const boxes = { inputs: document.getElementById("inputs"), results: document.getElementById("results") };
@@ -75,7 +74,20 @@ function startPage(Module) {
                               form.caretAtStart(i) ? "backward" : "forward");
     }
   }
+  // The year every figure belongs to: in the title, the chooser and the Act beside it.
+  const chooser = document.getElementById("taxYearChooser");
+  for (const select of document.querySelectorAll("select.tax-years")) {
+    document.querySelector(`label[for=${select.id}]`).textContent = WebForm.taxYearCaption();
+    for (let k = 0; k < WebForm.taxYearCount(); k++) select.add(new Option(WebForm.taxYearName(k)));
+  }
+  function showYear() {
+    const year = form.taxYear();
+    document.getElementById("taxYear").textContent = year;
+    if (chooser.value !== year) chooser.value = year;
+    document.getElementById("taxYearLine").textContent = form.taxYearLine();
+  }
   function showAll() {
+    showYear();
     for (let i = 0; i < count; i++) show(i);
     if (window.nvcalcAfterShow) window.nvcalcAfterShow();
   }
@@ -110,6 +122,10 @@ function startPage(Module) {
     if (reaction.beep) beep();
     if (reaction.error) report(reaction.at >= 0 ? reaction.at : i, reaction.error);
   }
+
+  chooser.addEventListener("change", () => {
+    react(0, form.chooseTaxYear(chooser.value));  // a box returns to the monthly salary
+  });
 
   let pointerDown = false;
   let composing = null;    // the range an input method's text replaces
@@ -288,7 +304,14 @@ function extendPage(form, inputs, showAll) {
 
   // A link's calculation: filled through the form, or not at all.
   function openLink() {
-    const fragment = decodeURIComponent(location.hash.replace(/^#/, ""));
+    let fragment = "";
+    try {
+      fragment = decodeURIComponent(location.hash.replace(/^#/, ""));
+    } catch (malformed) {
+      say("The calculation in this link could not be read: " +
+          "a broken % escape, a % not followed by two hexadecimal digits");
+      return;
+    }
     if (!fragment) return;
     const error = form.fillFromFragment(fragment);
     showAll();
@@ -302,15 +325,17 @@ function extendPage(form, inputs, showAll) {
   let wasOpen = false;
   addEventListener("beforeprint", () => {
     const table = document.getElementById("printTable");
-    table.replaceChildren(...inputs.map((input, i) => {
-      const row = document.createElement("tr");
+    const row = (captionText, valueText) => {
+      const line = document.createElement("tr");
       const caption = document.createElement("th");
-      caption.textContent = WebForm.fieldLabel(i);
+      caption.textContent = captionText;
       const value = document.createElement("td");
-      value.textContent = form.text(i);
-      row.append(caption, value);
-      return row;
-    }));
+      value.textContent = valueText;
+      line.append(caption, value);
+      return line;
+    };
+    table.replaceChildren(...inputs.map((input, i) => row(WebForm.fieldLabel(i), form.text(i))),
+                          row("", form.taxYearLine()));
     document.getElementById("printDate").textContent =
       new Date().toLocaleDateString(navigator.language, { dateStyle: "long" });
     wasOpen = working.open;

@@ -69,6 +69,7 @@ function startPayroll() {
       form: Number(section.querySelector("input[name=figureForm]:checked").value),
       delimiter: $("separator").value,
       explain: $("explainColumn").checked,
+      taxYear: $("payrollTaxYear").value,
       grouping: symbols.grouping,
       decimal: symbols.decimal,
       currencyDecimals: symbols.currencyDecimals,

@@ -2,7 +2,8 @@
 // the file is read in the pieces the browser gives (a workbook whole, as a zip must be), and
 // every byte the library writes goes at once into a file of the origin's private file system,
 // so that neither the input nor the output is held in memory. Nothing leaves the device.
-//   in:  { file, options: { form, delimiter, explain, grouping, decimal, currencyDecimals } }
+//   in:  { file, options: { form, delimiter, explain, taxYear, grouping, decimal,
+//        currencyDecimals } }
 //   out: { type: "progress", bytes, total, records } ... then { type: "done", message,
 //        outputName, computed, failures, listed, annualTax, annualIncome, output }, output being
 //        the file written where message is empty; or { type: "failed", message } where the
@@ -79,6 +80,11 @@ onmessage = async ({ data }) => {
     modulePromise = modulePromise || NVCalcBatchModule();
     const Module = await modulePromise;
     const { WebPayroll } = Module;
+    const yearError = WebPayroll.taxYearError(options.taxYear);
+    if (yearError) {
+      postMessage({ type: "failed", message: yearError });
+      return;
+    }
     const start = new Uint8Array(await file.slice(0, 8).arrayBuffer());
     const workbook = withBytes(Module, start, (at, size) => WebPayroll.isWorkbook(file.name, at, size));
     const outputName = WebPayroll.outputNameFor(file.name, workbook);
@@ -101,8 +107,9 @@ onmessage = async ({ data }) => {
       lastProgress = now;
       postMessage({ type: "progress", bytes: bytesRead, total: file.size, records });
     };
-    payroll = new WebPayroll(options.form, options.delimiter, options.explain, options.grouping,
-                             options.decimal, options.currencyDecimals, workbook, outputName);
+    payroll = new WebPayroll(options.form, options.delimiter, options.explain, options.taxYear,
+                             options.grouping, options.decimal, options.currencyDecimals,
+                             workbook, outputName);
     if (workbook) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       bytesRead = bytes.length;

@@ -160,6 +160,24 @@ class Payroll(unittest.TestCase):
             with self.subTest(form=form):
                 self.check_like_the_command(self.scratch, "march.xlsx", form, workbook=True)
 
+    def test_each_tax_year_downloads_what_the_command_writes_with_it(self):
+        with open(os.path.join(self.scratch, "years.csv"), "w") as years:
+            years.write("Id,MonthlySalary,Tax year\n1,1000000,2025-26\n2,1000000,\n"
+                        "3,1000000,2031\n4,64000,TY2019\n")
+        cases = [("years.csv", self.scratch, year) for year in ("", "2025-26", "2018-19")]
+        cases.append(("english-groups.csv", FIXTURES, "2024-25"))
+        for name, folder, year in cases:
+            with self.subTest(name=name, year=year):
+                self.page.driver.execute_script(
+                    "document.getElementById('payrollTaxYear').value = arguments[0];", year)
+                self.page.choose(os.path.join(folder, name))
+                self.assertEqual(self.page.compute(), "done", self.page.text("payrollError"))
+                _, out, _ = run_batch(folder, name, ["--tax-year", year] if year else [])
+                self.assertEqual(self.page.download()[1], out)
+                if name == "english-groups.csv":
+                    self.assertIn(b",TaxYear", out.splitlines()[0])
+        self.page.driver.execute_script("document.getElementById('payrollTaxYear').value = '';")
+
     def test_dropped_file_is_computed_as_a_chosen_one(self):
         name = "headers-as-people-write-them.csv"
         with open(os.path.join(FIXTURES, name), "rb") as fixture:

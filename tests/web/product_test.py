@@ -124,18 +124,54 @@ class EnglishProduct(Product):
         wait(self.driver, lambda: self.status() == "Link copied")
         link = self.clipboard()
         self.assertTrue(link.endswith("#MonthlySalary=150000&Eid=100000&Performance=0&Leave=0&"
-                                      "OverTime=0&Other=0&Gratuity=0"), link)
+                                      "OverTime=0&Other=0&Gratuity=0&TaxYear=2013-14"), link)
         self.driver.get("about:blank")
         page = Page(self.driver, link)
         self.assertEqual(page.text("eTotalTaxable"), "1,900,000")
         self.assertEqual(page.text("eAnnualTax"), "157,500.00")
         self.assertEqual(page.text("eEid"), "100,000")
 
+    def year(self):
+        return self.js("return [document.getElementById('taxYearChooser').value,"
+                       " document.getElementById('taxYear').textContent,"
+                       " document.getElementById('taxYearLine').textContent]")
+
+    def test_the_chosen_year_keeps_the_inputs_recalculates_and_goes_with_the_link(self):
+        page = self.open()
+        self.assertEqual(self.year(), ["2013-14", "2013-14", "Tax year 2013-14, Finance Act 2013"])
+        page.fill("eMonthlySalary", "1000000")
+        chooser = self.driver.find_element(By.ID, "taxYearChooser")
+        chooser.send_keys("2025-26")  # as a keyboard user picks from the list
+        wait(self.driver, lambda: self.year()[0] == "2025-26")
+        self.assertEqual(self.year(), ["2025-26", "2025-26", "Tax year 2025-26, Finance Act 2025"])
+        self.assertEqual(page.text("eMonthlySalary"), "1,000,000")
+        self.assertEqual(page.text("eAnnualTax"), "3,685,290.00")
+        self.assertTrue(self.js("return document.getElementById('working-eAnnualTax')"
+                                ".textContent").endswith("Tax year 2025-26, Finance Act 2025"))
+        self.driver.find_element(By.ID, "copyLink").click()
+        wait(self.driver, lambda: self.status() == "Link copied")
+        link = self.clipboard()
+        self.assertTrue(link.endswith("&TaxYear=2025-26"), link)
+        self.driver.get("about:blank")
+        page = Page(self.driver, link)
+        self.assertEqual(self.year()[0], "2025-26")
+        self.assertEqual(page.text("eAnnualTax"), "3,685,290.00")
+        self.assertEqual(self.axe(), [])
+
     def test_a_bad_link_fills_nothing_and_says_so(self):
-        page = self.open("#MonthlySalary=150000&Eid=abc")
-        self.assertEqual(page.text("eMonthlySalary"), "0")
-        self.assertEqual(page.text("eAnnualTax"), "0.00")
-        self.assertIn("could not be read: Eid: \"abc\" is not an amount", self.status())
+        cases = [("#MonthlySalary=150000&Eid=abc", "Eid: \"abc\" is not an amount"),
+                 ("#MonthlySalary=150000&TaxYear=2031-32",
+                  "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"),
+                 ("#MonthlySalary=100%", "a broken % escape")]
+        for fragment, reason in cases:
+            with self.subTest(fragment=fragment):
+                page = self.open(fragment)
+                self.assertEqual(page.text("eMonthlySalary"), "0")
+                self.assertEqual(page.text("eAnnualTax"), "0.00")
+                self.assertEqual(self.year()[0], "2013-14")
+                self.assertIn("could not be read: " + reason, self.status())
+                self.assertEqual(self.js("return document.getElementById('NVCalcForm')"
+                                         ".getAttribute('aria-busy')"), "false")
 
     def test_the_printed_page_is_one_a4_page_with_the_calculation(self):
         page = self.open()
