@@ -25,8 +25,10 @@ in_fresh sh -c 'printf "Name,MonthlySalary\nAmina,150000\n" | nvcalc-batch -o /t
   grep -qx "Amina,150000,1800000,140000,11666.666666666666,1660000,138333.33333333334,,1800000,140000.00,11666.67,1660000.00,138333.33," ||
   { echo "the installed nvcalc-batch does not read back the workbook it wrote"; exit 1; }
 echo "the installed nvcalc-batch writes and reads workbooks"
-in_fresh dpkg -L nvcalc | grep -qx /usr/share/man/man1/nvcalc-batch.1 ||
-  { echo "the package has no manual page of nvcalc-batch"; exit 1; }
+for page in nvcalc nvcalc-batch; do
+  in_fresh dpkg -L nvcalc | grep -qx "/usr/share/man/man1/$page.1" ||
+    { echo "the package has no manual page of $page"; exit 1; }
+done
 # Allow a slow first start on the fresh system.
 in_fresh xvfb-run -a -e /tmp/xvfb-errors.log sh -c '
   started=$(date +%s)

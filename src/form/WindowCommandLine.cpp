@@ -60,7 +60,7 @@ extras, and the tax and net pay follow every keystroke.
                    are )") +
          years.front().taxYear + " to " + years.back().taxYear +
          R"(, and without this option 2013-14.
-                   In the window, Ctrl+Y chooses another.
+                   In the window, Alt+Y chooses another.
   -h, --help       show this help and exit
   --version        show the version and exit
 

@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$staging" >/dev/null
 
 expected=(
   bin/nvcalc
+  share/man/man1/nvcalc.1
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$id.svg"
