@@ -26,7 +26,7 @@ install_missing() {
 # layout at the designed coordinates.
 RUN_PACKAGES=(g++ cmake make libfmt-dev qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   fonts-wine)
-BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev help2man libzip-dev libexpat1-dev libminizip-dev
+BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev libcli11-dev help2man libzip-dev libexpat1-dev libminizip-dev
   zlib1g-dev pkg-config)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev pkg-config
   clang libclang-rt-14-dev desktop-file-utils appstream locales python3-openpyxl)

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <utility>
+
 #include <string_view>
 
 #include "explain/ExplainText.h"
@@ -34,68 +38,80 @@ Command UsageError(std::string error) {
 
 Command ParseCommandLine(const std::vector<std::string>& arguments) {
   Command command;
-  bool optionsEnd = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    // An option's value, given after "=" or as the next argument.
-    auto value = [&](std::string_view option, std::string& into) {
-      if (argument.size() > option.size() && argument[option.size()] == '=') {
-        into = argument.substr(option.size() + 1);
-        return true;
-      }
-      if (argument != option || i + 1 >= arguments.size()) return false;
-      into = arguments[++i];
-      return true;
-    };
-    // the option itself, alone or with "=VALUE"; never a longer word that starts like it
-    auto is = [&](std::string_view option) {
-      return argument.starts_with(option) &&
-             (argument.size() == option.size() || argument[option.size()] == '=');
-    };
-    std::string given;
-    if (optionsEnd || argument == "-" || argument.empty() || argument[0] != '-') {
-      command.files.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnd = true;
-    } else if (argument == "--help" || argument == "-h") {
-      command.action = Command::Action::kHelp;
-      return command;
-    } else if (argument == "--version") {
-      command.action = Command::Action::kVersion;
-      return command;
-    } else if (argument == "--list-tax-years") {
-      command.action = Command::Action::kListTaxYears;
-      return command;
-    } else if (argument == "--exact") {
-      command.options.output = FigureForm::kExact;
-    } else if (argument == "--explain") {
-      command.options.explain = true;
-    } else if (argument == "--locale") {
-      command.locale = true;
-    } else if (is("--tax-year")) {
-      if (!value("--tax-year", given))
-        return UsageError("--tax-year needs a tax year such as 2025-26");
-      const tax::TaxYearLookup year = tax::FindTaxYear(given);
-      if (!year.schedule) return UsageError(year.error);
-      command.options.schedule = year.schedule;
-      command.options.yearChosen = true;
-    } else if (is("--delimiter")) {
-      if (!value("--delimiter", given)) return UsageError("--delimiter needs a character");
-      command.options.delimiter = DelimiterNamed(given);
-      if (!command.options.delimiter)
-        return UsageError("--delimiter takes one character such as ';' or ',', or 'tab'; not '" +
-                          given + "'");
-    } else if (is("--sheet")) {
-      if (!value("--sheet", given) || given.empty())
-        return UsageError("--sheet needs the name of a worksheet");
-      command.options.sheet = given;
-    } else if (argument == "-o" || is("--output")) {
-      if (!value(argument == "-o" ? "-o" : "--output", given) || given.empty())
-        return UsageError(argument + " needs a file name ('-' for standard output)");
-      command.output = given;
-    } else {
-      return UsageError("unknown option " + argument);
-    }
+  CLI::App app("nvcalc-batch", "nvcalc-batch");
+  app.set_help_flag();  // the help is HelpText, printed by the caller
+  app.allow_extras(false);
+  bool help = false, version = false, list = false, exact = false;
+  std::optional<std::string> taxYear, delimiter, sheet, output;
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  app.add_flag("--list-tax-years", list);
+  app.add_flag("--exact", exact);
+  app.add_flag("--explain", command.options.explain);
+  app.add_flag("--locale", command.locale);
+  app.add_option("--tax-year", taxYear);
+  app.add_option("--delimiter", delimiter);
+  app.add_option("--sheet", sheet);
+  app.add_option("-o,--output", output);
+  app.add_option("files", command.files);
+
+  // The words of a value missing after its option, by the option's name.
+  static constexpr std::pair<std::string_view, std::string_view> kNeeds[] = {
+      {"--tax-year", "--tax-year needs a tax year such as 2025-26"},
+      {"--delimiter", "--delimiter needs a character"},
+      {"--sheet", "--sheet needs the name of a worksheet"},
+      {"--output", "-o, --output needs a file name ('-' for standard output)"},
+  };
+  // "--sheet=" gives an empty value, where CLI11 would take the next argument for it
+  for (const std::string& argument : arguments) {
+    if (argument == "--") break;
+    for (const auto& [option, needs] : kNeeds)
+      if (argument.size() == option.size() + 1 && argument.starts_with(option) &&
+          argument.back() == '=')
+        return UsageError(std::string(needs));
+  }
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  if (!reversed.empty()) reversed.pop_back();  // the program's name
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ExtrasError&) {
+    for (const std::string& extra : app.remaining())
+      if (extra.starts_with("-")) return UsageError("unknown option " + extra);
+    return UsageError("unexpected argument " + app.remaining().front());
+  } catch (const CLI::ParseError& error) {
+    const std::string_view what = error.what();
+    for (const auto& [option, needs] : kNeeds)
+      if (what.find(option) != std::string_view::npos) return UsageError(std::string(needs));
+    return UsageError(std::string(what));
+  }
+  if (help)
+    command.action = Command::Action::kHelp;
+  else if (version)
+    command.action = Command::Action::kVersion;
+  else if (list)
+    command.action = Command::Action::kListTaxYears;
+  if (command.action != Command::Action::kRun) return command;
+
+  if (exact) command.options.output = FigureForm::kExact;
+  if (taxYear) {
+    const tax::TaxYearLookup year = tax::FindTaxYear(*taxYear);
+    if (!year.schedule) return UsageError(year.error);
+    command.options.schedule = year.schedule;
+    command.options.yearChosen = true;
+  }
+  if (delimiter) {
+    command.options.delimiter = DelimiterNamed(*delimiter);
+    if (!command.options.delimiter)
+      return UsageError("--delimiter takes one character such as ';' or ',', or 'tab'; not '" +
+                        *delimiter + "'");
+  }
+  if (sheet) {
+    if (sheet->empty()) return UsageError(std::string(kNeeds[2].second));  // --sheet ""
+    command.options.sheet = *sheet;
+  }
+  if (output) {
+    if (output->empty()) return UsageError(std::string(kNeeds[3].second));
+    command.output = *output;
   }
   if (command.locale) {
     command.options.windowInput = true;

@@ -205,8 +205,9 @@ TEST(BatchCommand, OptionsAreTheCommandsOwn) {
   // the header's semicolons are no separators where commas are asked for
   EXPECT_EQ(RunCommand("--delimiter=,", in).status, 2);
   EXPECT_EQ(RunCommand("--delimiter tab", "Id\tEid\n1\t2\n").status, 0);
-  for (const char* wrong : {"--delimiter", "--delimiter 12", "--delimiter .", "-o", "--what",
-                            "--tax-year", "--sheets x", "--outputs x", "--delimiters x"}) {
+  for (const char* wrong :
+       {"--delimiter", "--delimiter 12", "--delimiter .", "-o", "--what", "--tax-year",
+        "--sheets x", "--outputs x", "--delimiters x", "--sheet= -", "--output= -"}) {
     const Ran ran = RunCommand(wrong, in);
     EXPECT_EQ(ran.status, 2) << wrong;
     EXPECT_EQ(ran.out, "") << wrong;
