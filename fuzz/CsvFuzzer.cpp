@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.Feed(output);
   reader.Finish();
   FUZZ_CHECK(rows == records + 1);
-  if (failures == 0) FUZZ_CHECK(records + 1 >= LenientRecords(csv, delimiter));
+  // every record has its row, but the blank ones, which are counted
+  if (failures == 0) FUZZ_CHECK(records + 1 + run.blankRows >= LenientRecords(csv, delimiter));
   return 0;
 }

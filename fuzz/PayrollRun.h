@@ -23,6 +23,7 @@ struct PayrollRun {
   batch::Outcome outcome;
   std::size_t records;
   std::size_t failures;
+  std::size_t blankRows;
   std::string output;
 };
 
@@ -39,6 +40,7 @@ PayrollRun RunPayroll(const batch::Options& options, Read read) {
     run.outcome = read(payroll);
     run.records = payroll.Records();
     run.failures = payroll.Failures();
+    run.blankRows = payroll.BlankRows();
   }
   std::fclose(out);
   std::fclose(errors);

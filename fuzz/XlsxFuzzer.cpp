@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   written.Feed(output);
   written.Finish();
   FUZZ_CHECK(rowsOut == records + 1);
-  FUZZ_CHECK(records + 1 == rowsIn);  // the header, then every row: none lost or merged
+  // the header, then every row: none lost or merged, the blank ones counted
+  FUZZ_CHECK(records + 1 + run.blankRows == rowsIn);
   (void)failures;
   return 0;
 }

@@ -141,6 +141,13 @@ Outcome Payroll::End() {
   reader_ = nullptr;
   if (outcome_ == Outcome::kRead && inHeader_)
     Stop(Outcome::kRefused, "it is empty: it has no header line");
+  if (blankRowsOfInput_ > 0) {
+    std::fprintf(errors_, "%.*s: %zu blank %s skipped: no employee, no figures\n",
+                 static_cast<int>(name_.size()), name_.data(), blankRowsOfInput_,
+                 blankRowsOfInput_ == 1 ? "row" : "rows");
+    blankRows_ += blankRowsOfInput_;
+    blankRowsOfInput_ = 0;
+  }
   Flush();
   return outcome_;
 }
@@ -214,10 +221,24 @@ void Payroll::Stop(Outcome outcome, std::string problem) {
   problem_ = std::move(problem);
 }
 
+bool IsBlank(const Record& record) {
+  if (record.fault != CsvFault::kNone || !record.problem.empty()) return false;
+  for (std::size_t i = 0; i < record.fieldCount; ++i)
+    if (!record.fields[i].empty()) return false;
+  return true;
+}
+
 void Payroll::OnRecord(const Record& record) {
   if (outcome_ != Outcome::kRead) return;  // the parser cannot be stopped from in here
+  if (IsBlank(record)) {                   // above the header too
+    ++blankRowsOfInput_;
+    return;
+  }
   if (inHeader_) {
-    TakeHeader(record);
+    if (!record.problem.empty())
+      Stop(Outcome::kRefused, fmt::format("its header row: {}", record.problem));
+    else
+      TakeHeader(record);
     return;
   }
   if (++records_ % kProgressEvery == 0 && options_.progress) options_.progress(records_);
@@ -235,6 +256,8 @@ void Payroll::OnRecord(const Record& record) {
                                  : fmt::format(", and lines {} to {} are read again as records "
                                                "of their own",
                                                record.line + 1, record.faultLine)));
+  } else if (!record.problem.empty()) {
+    Fail(record, std::string(record.problem));
   } else if (record.fieldCount > columnCount_) {
     Fail(record, fmt::format("{} fields where the header has {}; the extra fields are left out{}",
                              record.fieldCount, columnCount_, DelimiterHint(record)));

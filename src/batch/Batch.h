@@ -137,6 +137,9 @@ class Payroll {
   bool Flush();
 
   std::size_t Records() const { return records_; }
+  // Rows whose every cell is empty, or an empty text: no employee, so no row out and no figures.
+  // Each input that had some says how many on `errors` as it ends.
+  std::size_t BlankRows() const { return blankRows_; }
   std::size_t Failures() const { return failures_; }
   // The records that have their figures: every one read that did not fail.
   std::size_t Computed() const { return records_ - failures_; }
@@ -190,6 +193,8 @@ class Payroll {
   std::string line_;         // the output being gathered
   std::size_t records_ = 0;
   std::size_t failures_ = 0;
+  std::size_t blankRows_ = 0;
+  std::size_t blankRowsOfInput_ = 0;
   std::vector<Failure> keptFailures_;
   ShownTotal annualTaxTotal_;
   ShownTotal annualIncomeTotal_;

@@ -52,6 +52,11 @@ struct Record {
   CsvFault fault = CsvFault::kNone;
   std::size_t faultLine = 0;                      // where the fault was seen
   const std::vector<SheetCell>* cells = nullptr;  // a worksheet's cells; none for CSV
+  std::string_view problem = {};  // why a worksheet row cannot be taken as it is, if it cannot
 };
+
+// A record with no employee in it: every cell empty, or an empty text (an empty formula result,
+// a CSV line of bare separators).
+bool IsBlank(const Record& record);
 
 }  // namespace batch

@@ -18,6 +18,14 @@
 namespace batch {
 namespace {
 
+// A cell's name as a spreadsheet shows it: column 0, row 3 is "A3".
+std::string CellName(std::size_t column, std::size_t row) {
+  std::string letters;
+  for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
+}
+
 constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::size_t kMostColumns = 16384;  // XFD, the last column a worksheet has
@@ -304,7 +312,10 @@ class SheetHandler final : public XmlHandler {
     } else if (name == "c") {
       EndCell();
     } else if (name == "row") {
-      if (width_ > 0) handler_(Record{fields_, width_, row_, CsvFault::kNone, 0, &cells_});
+      if (width_ > 0 || emptyText_ || !problem_.empty())
+        handler_(Record{fields_, width_, row_, CsvFault::kNone, 0, &cells_, problem_});
+      problem_.clear();
+      emptyText_ = false;
     }
   }
 
@@ -319,7 +330,8 @@ class SheetHandler final : public XmlHandler {
     if (column_ >= kMostColumns) return;
     SheetCell cell;
     std::string text;
-    if (hasFormula_ && (!hasValue_ || value_.empty())) {
+    // a text formula's result may be empty ("" from an IF), which is an empty cell
+    if (hasFormula_ && (!hasValue_ || (value_.empty() && type_ != "str"))) {
       cell.type = CellType::kFormulaWithoutValue;
     } else if (!hasValue_) {
       return;  // a cell with a style and nothing else
@@ -329,8 +341,11 @@ class SheetHandler final : public XmlHandler {
         text = strings_[static_cast<std::size_t>(*index)];
         cell.type = CellType::kText;
       } else {
-        cell.type = CellType::kError;
-        text = "(a shared string the workbook does not have)";
+        // never text of our own in its place: the row is refused
+        problem_ =
+            fmt::format("cell {} refers to shared string {}, which the workbook does not have",
+                        CellName(column_, row_), value_);
+        return;
       }
     } else if (type_ == "inlineStr" || type_ == "str") {
       text = type_ == "str" ? DecodeEscapes(value_) : value_;
@@ -369,7 +384,10 @@ class SheetHandler final : public XmlHandler {
         text = date ? DateText(number, date1904_) : NumberText(number);
       }
     }
-    if (cell.type == CellType::kText && text.empty()) return;
+    if (cell.type == CellType::kText && text.empty()) {
+      emptyText_ = true;  // the row is there, if only blank
+      return;
+    }
     if (column_ >= width_) {
       if (fields_.size() <= column_) {
         fields_.resize(column_ + 1);
@@ -399,6 +417,8 @@ class SheetHandler final : public XmlHandler {
   std::string type_;
   std::string value_;
   bool hasValue_ = false;
+  std::string problem_;     // why the row being read cannot be taken
+  bool emptyText_ = false;  // the row being read has a cell of empty text
   bool hasFormula_ = false;
   bool inValue_ = false;
   bool inInline_ = false;

@@ -159,6 +159,7 @@ class WebPayroll {
   double records() const { return static_cast<double>(payroll_->Records()); }
   double computed() const { return static_cast<double>(payroll_->Computed()); }
   double failures() const { return static_cast<double>(payroll_->Failures()); }
+  double blankRows() const { return static_cast<double>(payroll_->BlankRows()); }
   emscripten::val listedFailures() const {
     emscripten::val list = emscripten::val::array();
     for (const batch::Failure& failure : payroll_->KeptFailures()) {
@@ -230,6 +231,7 @@ EMSCRIPTEN_BINDINGS(nvcalc_payroll) {
       .function("records", &WebPayroll::records)
       .function("computed", &WebPayroll::computed)
       .function("failures", &WebPayroll::failures)
+      .function("blankRows", &WebPayroll::blankRows)
       .function("listedFailures", &WebPayroll::listedFailures)
       .function("annualTaxTotal", &WebPayroll::annualTaxTotal)
       .function("annualIncomeTotal", &WebPayroll::annualIncomeTotal);

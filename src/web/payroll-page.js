@@ -97,6 +97,10 @@ function startPayroll() {
     const computed = done.computed;
     const lines = [`${integer.format(computed)} ${computed === 1 ? "row" : "rows"} computed` +
                    (failed ? `, ${integer.format(failed)} with an error.` : ".")];
+    if (done.blankRows) {
+      lines.push(`${integer.format(done.blankRows)} blank ${done.blankRows === 1 ? "row" : "rows"} ` +
+                 "skipped: no employee, no figures.");
+    }
     if (done.annualTax) lines.push(`Annual tax in total: ${done.annualTax}`);
     if (done.annualIncome) lines.push(`Net annual income in total: ${done.annualIncome}`);
     summary.textContent = lines.join("\n");

@@ -5,7 +5,7 @@
 //   in:  { file, options: { form, delimiter, explain, taxYear, grouping, decimal,
 //        currencyDecimals } }
 //   out: { type: "progress", bytes, total, records } ... then { type: "done", message,
-//        outputName, computed, failures, listed, annualTax, annualIncome, output }, output being
+//        outputName, computed, failures, blankRows, listed, annualTax, annualIncome, output }, output being
 //        the file written where message is empty; or { type: "failed", message } where the
 //        file could not be read at all.
 "use strict";
@@ -162,6 +162,7 @@ onmessage = async ({ data }) => {
       outputName,
       computed: payroll.computed(),
       failures: payroll.failures(),
+      blankRows: payroll.blankRows(),
       listed: payroll.listedFailures(),
       annualTax: payroll.annualTaxTotal(),
       annualIncome: payroll.annualIncomeTotal(),

@@ -221,6 +221,20 @@ TEST(BatchInput, EveryRecordGetsItsOwnRowInPlace) {
             "pay.csv:5: 2 fields where the header has 4: there is no cell for MonthlySalary");
 }
 
+// A line of bare separators (a spreadsheet's export of empty rows) is no employee: it gives no
+// row and no figures, wherever it stands (above the header too), and the input says how many it
+// skipped.
+TEST(BatchInput, BlankRowsAreSkippedAndCounted) {
+  const Output output = RunPayroll(",,\nId,Name,MonthlySalary\nK1,real,64000\n,,\n\n,\nK2,x,\n");
+  EXPECT_EQ(output.csv,
+            "Id,Name,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
+            "NetMonthlySalary,Error\n"
+            "K1,real,64000,768000,19300.00,1608.33,748700.00,62391.67,\n"
+            "K2,x,,0,0.00,0.00,0.00,0.00,\n");
+  EXPECT_EQ(output.errors, "pay.csv: 3 blank rows skipped: no employee, no figures\n");
+  EXPECT_EQ(output.failures, 0u);
+}
+
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.
 TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
   const Output output =

@@ -289,6 +289,9 @@ class BadWorkbooks(unittest.TestCase):
         ("boolean in an input column",
          lambda: with_cell("boolean.xlsx", b'<c r="E2" t="b"><v>1</v></c>'), [], 1,
          b'MonthlySalary: "TRUE" is a boolean, not an amount'),
+        ("a shared string the workbook does not have",
+         lambda: with_cell("unshared.xlsx", b'<c r="E2" t="s"><v>999</v></c>'), [], 1,
+         b"cell E2 refers to shared string 999, which the workbook does not have"),
         ("grouped text in machine form",
          lambda: with_cell("grouped.xlsx", b'<c r="E2" t="inlineStr"><is><t>1,50,000</t></is></c>'),
          [], 1, b'MonthlySalary: "1,50,000" is not an amount'),
@@ -302,6 +305,35 @@ class BadWorkbooks(unittest.TestCase):
                 self.assertIn(message, ran.stderr)
                 if status == 1:  # the row keeps its place
                     self.assertEqual(len(ran.stdout.decode().splitlines()), 5)
+
+
+def filled_down(name):
+    """The payroll with rows below it that a fill-down formula left blank, as a spreadsheet
+    program saves them: text formulas whose result is empty."""
+    def change(part, data):
+        if part == "xl/worksheets/sheet1.xml":
+            blank = b"".join(
+                b'<row r="%d"><c r="A%d" t="str"><f>IF(D%d="","",D%d)</f><v></v></c>'
+                b'<c r="D%d" t="str"><f>IF(Z%d="","",Z%d)</f><v/></c></row>' % ((r,) * 7)
+                for r in (7, 8, 9))
+            data = data.replace(b"</sheetData>", blank + b"</sheetData>")
+            data = re.sub(rb'<c r="F2"[^>]*>.*?</c>',
+                          b'<c r="F2" t="str"><f>IF(A1="","",A1)</f><v></v></c>', data)
+        return data
+    rewrite(payroll_workbook("filled.xlsx"), path(name), change)
+    return path(name)
+
+
+class BlankRows(unittest.TestCase):
+    def test_rows_only_a_formula_left_blank_are_no_employees(self):
+        ran = run(filled_down("filled-down.xlsx"))
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        rows = ran.stdout.decode().splitlines()
+        self.assertEqual([row.split(",")[0] for row in rows[1:]], ["7", "8", "9", "10"])
+        # an empty text result in an input column is an empty cell: Amina's Eid counts 0
+        self.assertIn("7,42101-1234567-1,0712345,Amina,150000,,", rows[1])
+        self.assertIn(",1800000,", rows[1])
+        self.assertIn(b"filled-down.xlsx: 3 blank rows skipped: no employee, no figures", ran.stderr)
 
 
 if __name__ == "__main__":
