@@ -41,7 +41,7 @@ class EnglishPage(unittest.TestCase):
                          "* Calculations are not legally bound")
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#dxStatusBar1 > span").text,
                          "nv.example (help@nv.example) 555-0100")
-        labels = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "label")]
+        labels = [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, ".block label")]
         self.assertEqual(labels[0], "Monthly Salary:")
         self.assertEqual(labels[7], "Total Taxable Income:*")
         self.assertEqual(labels[11], "Net Monthly Salary:")

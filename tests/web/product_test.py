@@ -179,8 +179,9 @@ class EnglishProduct(Product):
         self.js("dispatchEvent(new Event('beforeprint'))")
         rows = self.js("return [...document.querySelectorAll('#printTable tr')]"
                        ".map(r => r.textContent)")
-        self.assertEqual(len(rows), 12)
+        self.assertEqual(len(rows), 13)
         self.assertEqual(rows[8], "Annual Tax Liability:140,000.00")
+        self.assertEqual(rows[12], "Tax year 2013-14, Finance Act 2013")  # whose figures they are
         self.assertIn(self.js("return NVCALC_VERSION"),
                       self.js("return document.getElementById('printFootnote').textContent"))
         pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
