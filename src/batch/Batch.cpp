@@ -221,6 +221,24 @@ void Payroll::Stop(Outcome outcome, std::string problem) {
   problem_ = std::move(problem);
 }
 
+std::optional<std::string> ThousandsGroupedReading(std::string_view cell) {
+  while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+  std::string sign;
+  if (!cell.empty() && (cell.front() == '-' || cell.front() == '+')) {
+    sign = cell.front() == '-' ? "-" : "";
+    cell.remove_prefix(1);
+  }
+  const std::size_t point = cell.find('.');
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  // a group of thousands never starts with 0: "0.125" is only ever an eighth
+  if (point == std::string_view::npos || point == 0 || point > 3 || cell.size() != point + 4 ||
+      cell.front() == '0' || !digits(cell.substr(0, point)) || !digits(cell.substr(point + 1)))
+    return std::nullopt;
+  return sign + std::string(cell.substr(0, point)) + std::string(cell.substr(point + 1));
+}
+
 bool IsBlank(const Record& record) {
   if (record.fault != CsvFault::kNone || !record.problem.empty()) return false;
   for (std::size_t i = 0; i < record.fieldCount; ++i)
@@ -447,6 +465,16 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
     Fail(record, fmt::format("{}: {}", name(), read.error));
     return false;
   }
+  if (!options_.windowInput) {
+    if (const std::optional<std::string> grouped = ThousandsGroupedReading(cell)) {
+      Fail(record,
+           fmt::format("{}: {} could be {} or {}: in machine form \".\" is a decimal "
+                       "point, never a thousands separator; write the amount meant "
+                       "without grouping (see --locale)",
+                       name(), amount::QuoteCell(cell), fmt::format("{}", read.value), *grouped));
+      return false;
+    }
+  }
   value = read.value;
   return true;
 }
@@ -485,8 +513,12 @@ void Payroll::Compute(const Record& record) {
     if (column < 0) continue;
     double& value = tax::AmountOf(figures, tax::kInputs[k]);
     if (plainText && static_cast<std::size_t>(column) < record.fieldCount) {
+      const std::string& text = record.fields[static_cast<std::size_t>(column)];
+      // "150.000" may be thousands grouped: ReadInput says so
+      const bool maybeGrouped =
+          !options_.windowInput && text.size() >= 5 && text[text.size() - 4] == '.';
       if (const std::optional<double> plain =
-              amount::ReadPlainAmount(record.fields[static_cast<std::size_t>(column)], decimal)) {
+              maybeGrouped ? std::nullopt : amount::ReadPlainAmount(text, decimal)) {
         value = *plain;
         continue;
       }

@@ -105,6 +105,12 @@ std::string OutcomeMessage(Outcome outcome, std::string_view input, std::string_
 // What the command says of an input that is a legacy or encrypted workbook.
 std::string CompoundDocumentMessage(std::string_view input);
 
+// Where a cell in machine form reads just as well as a number grouped in thousands with ".", as
+// a spreadsheet exports 150,000 in a German locale, that other reading; such a cell is refused,
+// never read as the smaller amount.
+//   ThousandsGroupedReading("150.000") == "150000"; ThousandsGroupedReading("1.50") is none
+std::optional<std::string> ThousandsGroupedReading(std::string_view cell);
+
 class XlsxReader;
 class XlsxWriter;
 

@@ -235,6 +235,32 @@ TEST(BatchInput, BlankRowsAreSkippedAndCounted) {
   EXPECT_EQ(output.failures, 0u);
 }
 
+// "150.000" is 150 in machine form and 150,000 as a German spreadsheet exports it: without a
+// way to tell, the row fails rather than take the smaller figure.
+TEST(BatchInput, AnAmountThatReadsAsThousandsGroupedFailsItsRow) {
+  const Output output = RunPayroll(
+      "Id,MonthlySalary,Eid\n1,150.000,\n2,-1.500,\n3,1.50,1500.000\n4,150.0000,0.125\n");
+  const std::vector<std::string> lines = Lines(output.csv);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1],
+            "1,150.000,,,,,,,\"MonthlySalary: \"\"150.000\"\" could be 150 or 150000: in machine "
+            "form \"\".\"\" is a decimal point, never a thousands separator; write the amount "
+            "meant without grouping (see --locale)\"");
+  EXPECT_NE(lines[2].find("\"\"-1.500\"\" could be -1.5 or -1500"), std::string::npos) << lines[2];
+  EXPECT_EQ(lines[3], "3,1.50,1500.000,1518,0.00,0.00,1518.00,126.50,");
+  EXPECT_EQ(lines[4].substr(0, 26), "4,150.0000,0.125,1800,0.00");
+  EXPECT_EQ(output.failures, 2u);
+  EXPECT_EQ(batch::ThousandsGroupedReading("150.000"), "150000");
+  EXPECT_EQ(batch::ThousandsGroupedReading("1.50"), std::nullopt);
+  EXPECT_EQ(batch::ThousandsGroupedReading("0.125"), std::nullopt);
+
+  // with the locale's symbols the same text is what it says
+  const Output german =
+      RunPayroll("Id;MonthlySalary\n1;150.000\n", With(batch::FigureForm::kWindow, true, kGerman));
+  EXPECT_EQ(german.failures, 0u);
+  EXPECT_NE(german.csv.find("1;150.000;1.800.000;"), std::string::npos) << german.csv;
+}
+
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.
 TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
   const Output output =
