@@ -276,9 +276,9 @@ void Payroll::OnRecord(const Record& record) {
                                                record.line + 1, record.faultLine)));
   } else if (!record.problem.empty()) {
     Fail(record, std::string(record.problem));
-  } else if (record.fieldCount > columnCount_) {
+  } else if (record.fieldCount > headerCount_) {
     Fail(record, fmt::format("{} fields where the header has {}; the extra fields are left out{}",
-                             record.fieldCount, columnCount_, DelimiterHint(record)));
+                             record.fieldCount, headerCount_, DelimiterHint(record)));
   } else if (const std::string problem = record.cells ? "" : ShortRowProblem(record);
              !problem.empty()) {
     Fail(record, problem);
@@ -301,9 +301,13 @@ void Payroll::TakeHeader(const Record& record) {
     Stop(Outcome::kRefused, inputs_.refusal);
     return;
   }
+  headerCount_ = record.fieldCount;
   columnCount_ = record.fieldCount;
+  const std::optional<std::size_t> earlier = EarlierFiguresStart(record);
+  if (outcome_ != Outcome::kRead) return;
+  if (earlier) columnCount_ = *earlier;
   yearColumn_ = -1;
-  for (std::size_t i = 0; i < record.fieldCount; ++i)
+  for (std::size_t i = 0; i < columnCount_; ++i)
     if (NormalizedName(record.fields[i]) == NormalizedName(kTaxYearColumn)) {
       yearColumn_ = static_cast<int>(i);
       break;
@@ -329,6 +333,43 @@ void Payroll::TakeHeader(const Record& record) {
              : fmt::format("its header has {} columns where the first input's has {}",
                            header.size(), firstHeader_.size()));
   }
+}
+
+// Where a header holds the columns this program appends (its own output read again), where they
+// start: they are dropped and computed again, and the input says so. Columns of those names
+// anywhere but together at the end refuse the header. None where the header has none.
+std::optional<std::size_t> Payroll::EarlierFiguresStart(const Record& header) {
+  const auto is = [](std::string_view name, std::string_view column) {
+    return NormalizedName(name) == NormalizedName(column);
+  };
+  const auto computed = [&](std::string_view name) {
+    for (const tax::Figure figure : kOutputFigures)
+      if (is(name, ColumnName(figure))) return true;
+    return is(name, kErrorColumn) || is(name, kWorkingColumn);
+  };
+  // the figures, Error, then TaxYear where a year was chosen and Working where asked for; a
+  // TaxYear column before the figures is the input's own
+  std::size_t start = header.fieldCount;
+  while (start > 0 &&
+         (computed(header.fields[start - 1]) || is(header.fields[start - 1], kTaxYearColumn)))
+    --start;
+  while (start < header.fieldCount && !computed(header.fields[start])) ++start;
+  for (std::size_t i = 0; i < start; ++i) {
+    if (!computed(header.fields[i])) continue;
+    Stop(Outcome::kRefused,
+         fmt::format("its column {}, {}, has the name of a column this program appends; rename "
+                     "it, or remove it with the figures of an earlier run",
+                     i + 1, amount::QuoteCell(header.fields[i])));
+    return std::nullopt;
+  }
+  if (start == header.fieldCount) return std::nullopt;
+  std::fprintf(errors_,
+               "%.*s: columns %zu to %zu, %s to %s, hold figures of an earlier run: they are "
+               "left out and computed again\n",
+               static_cast<int>(name_.size()), name_.data(), start + 1, header.fieldCount,
+               amount::QuoteCell(header.fields[start]).c_str(),
+               amount::QuoteCell(header.fields[header.fieldCount - 1]).c_str());
+  return start;
 }
 
 void Payroll::WriteHeader(const Record& record) {

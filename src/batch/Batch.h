@@ -165,6 +165,7 @@ class Payroll {
   void OnRecord(const Record& record);
   void TakeHeader(const Record& record);
   void WriteHeader(const Record& record);
+  std::optional<std::size_t> EarlierFiguresStart(const Record& header);
   void Compute(const Record& record);
   bool ReadInput(const Record& record, std::size_t k, double& value);
   const tax::Schedule* RowYear(const Record& record);
@@ -192,7 +193,8 @@ class Payroll {
   bool inHeader_ = true;  // the next record is an input's header
   bool wroteHeader_ = false;
   std::vector<std::string> firstHeader_;  // the first input's header cells
-  std::size_t columnCount_ = 0;
+  std::size_t headerCount_ = 0;           // the input's header cells
+  std::size_t columnCount_ = 0;           // those passed through: all but figures of an earlier run
   InputColumns inputs_{};
   int yearColumn_ = -1;      // the input's TaxYear column, or -1
   bool writesYear_ = false;  // a TaxYear column is appended after Error

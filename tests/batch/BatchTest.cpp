@@ -261,6 +261,25 @@ TEST(BatchInput, AnAmountThatReadsAsThousandsGroupedFailsItsRow) {
   EXPECT_NE(german.csv.find("1;150.000;1.800.000;"), std::string::npos) << german.csv;
 }
 
+// The figures of an earlier run are computed again in place; a TaxYear column before them is the
+// input's own, and a column of such a name elsewhere refuses the header.
+TEST(BatchInput, FiguresOfAnEarlierRunAreComputedAgainNotAppendedTwice) {
+  const Output again = RunPayroll(
+      "Id,MonthlySalary,TaxYear,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
+      "Error\n1,100000,2025-26,5,5,5,5,5,\n2,100000,2013-14,1,1,1,1,1\n");
+  EXPECT_EQ(again.csv,
+            "Id,MonthlySalary,TaxYear,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
+            "NetMonthlySalary,Error\n"
+            "1,100000,2025-26,1200000,6000.00,500.00,1194000.00,99500.00,\n"
+            "2,100000,2013-14,1200000,62500.00,5208.33,1137500.00,94791.67,\n");
+  EXPECT_EQ(again.failures, 0u);
+  EXPECT_NE(again.errors.find("columns 4 to 9"), std::string::npos) << again.errors;
+
+  const Output refused = RunPayroll("Id,AnnualTax,MonthlySalary\n1,5,100\n");
+  EXPECT_EQ(refused.outcome, batch::Outcome::kRefused);
+  EXPECT_EQ(refused.csv, "");
+}
+
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.
 TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
   const Output output =

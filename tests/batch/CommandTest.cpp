@@ -393,13 +393,14 @@ TEST(BatchCommand, PassThroughCellsComeBackUnchanged) {
     const auto second = Rows(twice.out, delimiter);
     ASSERT_EQ(first.size(), cells.size() + 1);
     ASSERT_EQ(second.size(), cells.size() + 1);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      EXPECT_EQ(first[i + 1][0], cells[i]);
-      // the second run keeps the first one's row whole and appends the same figures again
-      ASSERT_EQ(second[i + 1].size(), 2 * first[i + 1].size() - 2);
-      for (std::size_t k = 0; k < first[i + 1].size(); ++k)
-        EXPECT_EQ(second[i + 1][k], first[i + 1][k]);
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(first[i + 1][0], cells[i]);
+    // the second run reads the first one's figures as its own and computes them again in place,
+    // never a second set of columns of the same names
+    EXPECT_EQ(twice.out, once.out);
+    EXPECT_NE(twice.err.find("columns 3 to 8, \"TotalTaxable\" to \"Error\", hold figures of an "
+                             "earlier run: they are left out and computed again"),
+              std::string::npos)
+        << twice.err;
   }
 }
 
