@@ -221,9 +221,10 @@ class WritingWorkbooks(unittest.TestCase):
         self.assertIn("is not an amount", rows[2][8])
         again = run(out)  # and the workbook through the command again, to CSV
         self.assertEqual(again.returncode, 1)
-        self.assertTrue(again.stdout.decode().splitlines()[1].startswith(
-            "7,Amina,150000,1800000,140000,11666.666666666666,1660000,138333.33333333334,,"
-            "1800000,140000.00,"))
+        # its figures are computed again in their place, not appended a second time
+        self.assertEqual(again.stdout.decode().splitlines()[1],
+                         "7,Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33,")
+        self.assertIn(b"hold figures of an earlier run", again.stderr)
 
     def test_a_failed_run_leaves_no_workbook(self):
         out = path("refused.xlsx")
