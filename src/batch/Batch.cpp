@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "amount/CellAmount.h"
+#include "amount/Utf8.h"
 #include "batch/Utf16.h"
 #include "batch/XlsxReader.h"
 #include "batch/XlsxWriter.h"
@@ -276,6 +277,10 @@ void Payroll::OnRecord(const Record& record) {
                                                record.line + 1, record.faultLine)));
   } else if (!record.problem.empty()) {
     Fail(record, std::string(record.problem));
+  } else if (const std::optional<std::size_t> column = NotUnicodeForWorkbook(record)) {
+    Fail(record, fmt::format("column {} holds {}, which is not UTF-8 text: a workbook holds "
+                             "Unicode text only; save the file as UTF-8",
+                             *column + 1, amount::QuoteCell(record.fields[*column])));
   } else if (record.fieldCount > headerCount_) {
     Fail(record, fmt::format("{} fields where the header has {}; the extra fields are left out{}",
                              record.fieldCount, headerCount_, DelimiterHint(record)));
@@ -303,6 +308,13 @@ void Payroll::TakeHeader(const Record& record) {
   }
   headerCount_ = record.fieldCount;
   columnCount_ = record.fieldCount;
+  if (const std::optional<std::size_t> column = NotUnicodeForWorkbook(record)) {
+    Stop(Outcome::kRefused,
+         fmt::format("its header cell {}, {}, is not UTF-8 text: a workbook holds Unicode text "
+                     "only; save the file as UTF-8",
+                     *column + 1, amount::QuoteCell(record.fields[*column])));
+    return;
+  }
   const std::optional<std::size_t> earlier = EarlierFiguresStart(record);
   if (outcome_ != Outcome::kRead) return;
   if (earlier) columnCount_ = *earlier;
@@ -370,6 +382,15 @@ std::optional<std::size_t> Payroll::EarlierFiguresStart(const Record& header) {
                amount::QuoteCell(header.fields[start]).c_str(),
                amount::QuoteCell(header.fields[header.fieldCount - 1]).c_str());
   return start;
+}
+
+// Where a workbook is written from CSV, the first cell that is not UTF-8, which the workbook
+// could not hold; none where there is none or the output is CSV, which keeps every byte.
+std::optional<std::size_t> Payroll::NotUnicodeForWorkbook(const Record& record) const {
+  if (!sheet_ || record.cells) return std::nullopt;
+  for (std::size_t i = 0; i < record.fieldCount; ++i)
+    if (!amount::utf8::IsValid(record.fields[i])) return i;
+  return std::nullopt;
 }
 
 void Payroll::WriteHeader(const Record& record) {

@@ -166,6 +166,7 @@ class Payroll {
   void TakeHeader(const Record& record);
   void WriteHeader(const Record& record);
   std::optional<std::size_t> EarlierFiguresStart(const Record& header);
+  std::optional<std::size_t> NotUnicodeForWorkbook(const Record& record) const;
   void Compute(const Record& record);
   bool ReadInput(const Record& record, std::size_t k, double& value);
   const tax::Schedule* RowYear(const Record& record);

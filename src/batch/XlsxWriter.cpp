@@ -41,12 +41,19 @@ std::string SpreadsheetFormat(std::string_view windowFormat) {
 XlsxWriter::XlsxWriter(const std::string& path, std::span<const std::string> figureFormats) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
+  // The library's temporary files beside the workbook, where its room is, not in $TMPDIR
+  const std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  options.tmpdir = folder.data();
   workbook_ = workbook_new_opt(path.c_str(), &options);
   if (!workbook_) {
     firstError_ = LXW_ERROR_CREATING_TMPFILE;
     return;
   }
   sheet_ = workbook_add_worksheet(workbook_, nullptr);
+  // no worksheet where its temporary file could not be made: the run fails, never a workbook
+  // without rows
+  if (!sheet_) firstError_ = LXW_ERROR_CREATING_TMPFILE;
   bold_ = workbook_add_format(workbook_);
   format_set_bold(bold_);
   for (const std::string& format : figureFormats) {
@@ -71,7 +78,9 @@ void XlsxWriter::Widen(std::size_t column, std::size_t width) {
 }
 
 void XlsxWriter::Text(std::size_t column, std::string_view text, lxw_format* format) {
-  if (text.empty() || !sheet_) return;
+  // A workbook holds Unicode text only; the payroll fails a row with other bytes, and they are
+  // not written raw into a workbook nobody could open.
+  if (text.empty() || !sheet_ || !amount::utf8::IsValid(text)) return;
   const std::string copy(text);  // libxlsxwriter takes NUL-terminated text
   Check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row_), static_cast<lxw_col_t>(column),
                                copy.c_str(), format));

@@ -226,6 +226,18 @@ class WritingWorkbooks(unittest.TestCase):
                          "7,Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33,")
         self.assertIn(b"hold figures of an earlier run", again.stderr)
 
+    def test_text_that_is_not_utf8_fails_its_row_and_the_workbook_opens(self):
+        out = path("latin-1.xlsx")
+        ran = run("-o", out, stdin=b"Id,Name,MonthlySalary\n1,Jos\xe9,150000\n2,Ali,1\n")
+        self.assertEqual(ran.returncode, 1, ran.stderr)
+        rows = list(openpyxl.load_workbook(out).active.values)  # it opens
+        self.assertEqual(rows[1][:3], ("1", None, "150000"))
+        self.assertIn('column 2 holds "Jos\\xE9", which is not UTF-8 text', rows[1][8])
+        self.assertEqual(rows[2][:4], ("2", "Ali", "1", 12))
+        header = run("-o", path("refused.xlsx"), stdin=b"Id,Nam\xe9,MonthlySalary\n1,x,1\n")
+        self.assertEqual(header.returncode, 2)
+        self.assertFalse(os.path.exists(path("refused.xlsx")))
+
     def test_a_failed_run_leaves_no_workbook(self):
         out = path("refused.xlsx")
         ran = run("-o", out, stdin=b"Id,Name\n1,Amina\n")
