@@ -240,6 +240,11 @@ std::optional<std::string> ThousandsGroupedReading(std::string_view cell) {
   return sign + std::string(cell.substr(0, point)) + std::string(cell.substr(point + 1));
 }
 
+bool StartsLikeFormula(std::string_view text) {
+  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
+                           text[0] == '\t' || text[0] == '\r');
+}
+
 bool IsBlank(const Record& record) {
   if (record.fault != CsvFault::kNone || !record.problem.empty()) return false;
   for (std::size_t i = 0; i < record.fieldCount; ++i)
@@ -452,7 +457,11 @@ void Payroll::AppendFields(const Record& record) {
     if (i > 0) line_ += delimiter_;
     if (i >= record.fieldCount) continue;
     const std::string& field = record.fields[i];
-    if (field.size() < kFlushAt) {
+    if (record.cells && (*record.cells)[i].type == CellType::kText && StartsLikeFormula(field)) {
+      // A workbook's text that a spreadsheet would run as a formula once it is CSV ("=HYPERLINK(",
+      // "+cmd|"): written with the apostrophe that keeps it text
+      AppendCsvField(line_, "'" + field, delimiter_);
+    } else if (field.size() < kFlushAt) {
       AppendCsvField(line_, field, delimiter_);
     } else if (Flush() && !WriteCsvField(out_, field, delimiter_)) {
       // a long field goes straight out, so that the line holding it is not gathered too

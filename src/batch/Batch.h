@@ -111,6 +111,12 @@ std::string CompoundDocumentMessage(std::string_view input);
 //   ThousandsGroupedReading("150.000") == "150000"; ThousandsGroupedReading("1.50") is none
 std::optional<std::string> ThousandsGroupedReading(std::string_view cell);
 
+// Whether a text would be taken for a formula by a spreadsheet program opening CSV: it starts
+// with "=", "+", "-", "@", a tab or a carriage return. A workbook's text cell like that is written
+// to CSV with an apostrophe before it, which such programs read as "this is text".
+//   StartsLikeFormula("=HYPERLINK(\"x\")") is true; StartsLikeFormula("Amina") is false
+bool StartsLikeFormula(std::string_view text);
+
 class XlsxReader;
 class XlsxWriter;
 

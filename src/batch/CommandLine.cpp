@@ -183,10 +183,13 @@ negatives.
 In a workbook, an input cell that holds a number is read as the double the file stores, and
 one that holds text as an amount written out as above; a boolean, an error value, a date or a
 formula without its result is refused. Every other cell passes through with its type: text
-stays text (a CNIC or an NTN keeps its leading zeros), numbers stay numbers. The figures are
-written as numbers holding the exact doubles, each in the number format that shows it as the
-window does. A damaged workbook, a legacy .xls or an encrypted one, a missing worksheet, or
-parts that unpack to more than 100 times the file's size (at least 64 MiB) are refused.
+stays text (a CNIC or an NTN keeps its leading zeros), numbers stay numbers. Written to CSV,
+a text cell that starts with "=", "+", "-", "@", a tab or a carriage return gets an apostrophe
+before it, so that a spreadsheet program opening the CSV shows it as text and never runs it as a
+formula. The figures are written as numbers holding the exact doubles, each in the number
+format that shows it as the window does. A damaged workbook, a legacy .xls or an encrypted
+one, a missing worksheet, or parts that unpack to more than 100 times the file's size (at
+least 64 MiB) are refused.
 
 A row that cannot be read (a stray quote, a missing cell, an amount that is not one), or whose
 figures overflow, keeps its place with empty figures and the reason in its Error column; the

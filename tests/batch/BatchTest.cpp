@@ -280,6 +280,13 @@ TEST(BatchInput, FiguresOfAnEarlierRunAreComputedAgainNotAppendedTwice) {
   EXPECT_EQ(refused.csv, "");
 }
 
+TEST(BatchOutput, TextThatASpreadsheetWouldRunAsAFormula) {
+  EXPECT_TRUE(batch::StartsLikeFormula("=HYPERLINK(\"x\")"));
+  for (const char* formula : {"+cmd", "-1", "@SUM(A1)", "\tx", "\rx"})
+    EXPECT_TRUE(batch::StartsLikeFormula(formula)) << formula;
+  for (const char* text : {"Amina", "", " =1", "'=1"}) EXPECT_FALSE(batch::StartsLikeFormula(text));
+}
+
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.
 TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
   const Output output =

@@ -4,6 +4,7 @@ the workbooks it reads and reads back the ones it writes.
 
     xlsx_test.py NVCALC_BATCH
 """
+import csv
 import datetime
 import io
 import os
@@ -237,6 +238,21 @@ class WritingWorkbooks(unittest.TestCase):
         header = run("-o", path("refused.xlsx"), stdin=b"Id,Nam\xe9,MonthlySalary\n1,x,1\n")
         self.assertEqual(header.returncode, 2)
         self.assertFalse(os.path.exists(path("refused.xlsx")))
+
+    def test_text_a_spreadsheet_would_run_stays_text_in_csv(self):
+        notes = ['=HYPERLINK("http://x.example","pay")', "+cmd|' /C calc'!A0", "@SUM(A1)", "-5",
+                 "plain"]
+        book = openpyxl.Workbook()
+        sheet = book.active
+        sheet.append(["Id", "Note", "MonthlySalary"])
+        for note in notes:
+            sheet.append([1, note, 1000])
+            sheet.cell(row=sheet.max_row, column=2).data_type = "s"  # text, as typed after '
+        book.save(path("formulas.xlsx"))
+        ran = run(path("formulas.xlsx"))
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        written = [row[1] for row in csv.reader(io.StringIO(ran.stdout.decode()))][1:]
+        self.assertEqual(written, ["'" + note for note in notes[:4]] + ["plain"])
 
     def test_a_failed_run_leaves_no_workbook(self):
         out = path("refused.xlsx")
