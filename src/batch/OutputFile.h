@@ -2,8 +2,10 @@
 
 // Where the rows go, written so that a failure is never taken for success: every write is
 // checked, and a file is first written beside its place under a temporary name and renamed
-// over it only once the whole run has succeeded. A run that fails leaves neither the file nor
-// the temporary one behind. "-" is standard output; a device or a pipe is written to directly.
+// over it only once the whole run has succeeded. A run that fails, or that Ctrl-C, a kill or a
+// file-size limit ends, leaves neither the file nor the temporary one behind. A file the user
+// may not write is not replaced; a symbolic link is written through to its file, the link kept.
+// "-" is standard output; a device or a pipe is written to directly.
 
 #include <cstdio>
 #include <string>
@@ -33,6 +35,7 @@ class OutputFile {
   bool Place(std::string& error);
 
   std::string path_;
+  std::string place_;      // the file written: the path's, or a symbolic link's target
   std::string temporary_;  // empty where the stream writes to its place directly
   std::FILE* stream_ = nullptr;
 };

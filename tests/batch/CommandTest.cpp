@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -500,6 +501,80 @@ TEST(BatchOutput, AFailedRenameLeavesNothingBehind) {
             std::string::npos);
   EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"errors", "input", "out.csv"}));
   EXPECT_TRUE(fs::is_directory(out));
+}
+
+// -o goes where the shell's ">" would: through a symbolic link to its file, the link kept, and
+// never over a file the user may not write.
+TEST(BatchOutput, ALinkIsWrittenThroughAndAProtectedFileIsKept) {
+  const std::string folder = Folder("links");
+  WriteFile(folder + "/target.csv", "old\n");
+  fs::create_symlink("target.csv", folder + "/link.csv");
+  EXPECT_EQ(RunCommand("-o " + folder + "/link.csv", Payroll(1)).status, 0);
+  EXPECT_TRUE(fs::is_symlink(folder + "/link.csv"));
+  EXPECT_EQ(ReadFile(folder + "/target.csv"), RunCommand("", Payroll(1)).out);
+  fs::create_symlink("nothing.csv", folder + "/dangling.csv");
+  const Ran dangling = RunCommand("-o " + folder + "/dangling.csv", Payroll(1));
+  EXPECT_EQ(dangling.status, 2);
+  EXPECT_NE(dangling.err.find("is a symbolic link to a file that does not exist"),
+            std::string::npos)
+      << dangling.err;
+
+  // Write-protected in a folder anyone may write to; root may write anything, so root runs the
+  // command as nobody.
+  const std::string open = Folder("open");
+  chmod(open.c_str(), 0777);
+  const std::string protectedFile = open + "/protected.csv";
+  WriteFile(protectedFile, "kept\n");
+  chmod(protectedFile.c_str(), 0444);
+  std::string as;
+  if (geteuid() == 0) {
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    if (std::system((as + NVCALC_BATCH + " --version >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << "nobody cannot run " << NVCALC_BATCH;
+  }
+  const Ran refused = RunCommand("-o " + protectedFile, Payroll(1), as);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("Permission denied: it is not to be replaced"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadFile(protectedFile), "kept\n");
+  EXPECT_EQ(FilesIn(open), std::vector<std::string>{"protected.csv"});
+}
+
+// A run that a signal ends leaves no temporary file beside its output: a kill or a hang-up while
+// it waits for input, or a file-size limit while it writes.
+TEST(BatchOutput, ARunEndedByASignalLeavesNothingBehind) {
+  const std::string folder = Folder("signals");
+  const std::string fifo = folder + "/input";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // (Ctrl-C reaches a command the terminal runs; a background job ignores it, and so does the
+  // command, as every program started that way does)
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    // the shell says the command's process id, then waits for it
+    const std::string command = std::string(NVCALC_BATCH) + " -o " + folder + "/out.csv <" + fifo +
+                                " 2>/dev/null & echo $!; wait";
+    std::FILE* running = popen(command.c_str(), "r");
+    ASSERT_NE(running, nullptr);
+    std::FILE* input = std::fopen(fifo.c_str(), "w");
+    ASSERT_NE(input, nullptr);
+    std::fputs("Id,MonthlySalary\n1,150000\n", input);
+    std::fflush(input);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(running, "%d", &pid), 1);
+    for (int wait = 0; wait < 500 && FilesIn(folder).size() < 2; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(FilesIn(folder).size(), 2u) << "the temporary file is there while it runs";
+    kill(pid, signal);
+    std::fclose(input);  // where the signal did not end it, the run ends and leaves out.csv
+    pclose(running);
+    EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"input"});
+  }
+  WriteFile(folder + "/large.csv", Payroll(2000));
+  const std::string limited = "sh -c 'ulimit -f 8; exec " + std::string(NVCALC_BATCH) + " -o " +
+                              folder + "/out.csv " + folder + "/large.csv' 2>/dev/null";
+  const int status = std::system(limited.c_str());
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::string>{"input", "large.csv"}));
 }
 
 TEST(BatchCommand, FilesAreReadInTurnUnderOneHeader) {
