@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,19 @@ std::optional<int> RunOne(batch::Payroll& payroll, const std::string& file,
 
 }  // namespace
 
+int Run(int argc, char** argv);
+
 int main(int argc, char** argv) {
+  // Memory that runs out is a refusal like any other, never an abort; a file written with -o
+  // is left as it was.
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return Failure("out of memory: the input needs more than this machine gives the command");
+  }
+}
+
+int Run(int argc, char** argv) {
   batch::Command command = batch::ParseCommandLine({argv, argv + argc});
   switch (command.action) {
     case batch::Command::Action::kHelp:

@@ -256,17 +256,28 @@ class StringCollector {
   bool inText_ = false;
 };
 
+// The shared strings, each charged to the unpack budget by what it holds in memory beyond its
+// text: a part of a million empty "<si/>" unpacks to 5 MB and would take 32 MB as strings.
 class SharedStringsHandler final : public XmlHandler {
  public:
+  explicit SharedStringsHandler(std::size_t& budget) : budget_(budget) {}
   std::vector<std::string> strings;
+  bool exhausted = false;
   void Start(std::string_view name, const char**) override { collector_.Start(name); }
   void End(std::string_view name) override {
     collector_.End(name);
-    if (name == "si") strings.push_back(collector_.Take());
+    if (name != "si" || exhausted) return;
+    if (budget_ < sizeof(std::string)) {
+      exhausted = true;
+      return;
+    }
+    budget_ -= sizeof(std::string);
+    strings.push_back(collector_.Take());
   }
   void Text(std::string_view text) override { collector_.Text(text); }
 
  private:
+  std::size_t& budget_;
   StringCollector collector_;
 };
 
@@ -486,6 +497,13 @@ struct XlsxReader::Archive {
 
   bool Has(const std::string& part) const { return zip_name_locate(zip, part.c_str(), 0) >= 0; }
 
+  std::string BombMessage() const {
+    return fmt::format(
+        "its parts unpack to more than {} MiB ({} times the file's size, "
+        "and at least {} MiB, are read): it is refused as a possible zip bomb",
+        limit >> 20, kUnpackedPerPackedByte, kUnpackedAtLeast >> 20);
+  }
+
   // Parses one part as a stream; false with the reason where it cannot be.
   bool Parse(const std::string& part, XmlHandler& handler, const bool& stopped,
              std::string& error) {
@@ -520,10 +538,7 @@ struct XlsxReader::Archive {
       }
       const auto size = static_cast<std::size_t>(got);
       if (size > budget) {
-        error = fmt::format(
-            "its parts unpack to more than {} MiB ({} times the file's size, "
-            "and at least {} MiB, are read): it is refused as a possible zip bomb",
-            limit >> 20, kUnpackedPerPackedByte, kUnpackedAtLeast >> 20);
+        error = BombMessage();
         ok = false;
         break;
       }
@@ -616,11 +631,15 @@ bool XlsxReader::Read(Archive& archive, const std::string& sheet, std::string& e
     return false;
   }
   const std::string folder = FolderOf(workbook);
-  SharedStringsHandler strings;
+  SharedStringsHandler strings(archive.budget);
   if (const std::string target = parts.TargetOfType("/sharedStrings"); !target.empty())
-    if (const std::string part = Resolve(folder, target);
-        archive.Has(part) && !archive.Parse(part, strings, never, error))
-      return false;
+    if (const std::string part = Resolve(folder, target); archive.Has(part)) {
+      if (!archive.Parse(part, strings, strings.exhausted, error)) return false;
+      if (strings.exhausted) {
+        error = archive.BombMessage();
+        return false;
+      }
+    }
   StylesHandler styles;
   if (const std::string target = parts.TargetOfType("/styles"); !target.empty())
     if (const std::string part = Resolve(folder, target);

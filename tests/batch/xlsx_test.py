@@ -273,6 +273,17 @@ def zip_bomb(name):
     return path(name)
 
 
+def many_strings(name):
+    """A workbook whose shared strings are millions of empty entries: few bytes unpacked, but
+    far more as strings in memory."""
+    def change(part, data):
+        if part == "xl/sharedStrings.xml":
+            data = data.replace(b"</sst>", b"<si/>" * 4_000_000 + b"</sst>")
+        return data
+    rewrite(payroll_workbook("strings.xlsx"), path(name), change)
+    return path(name)
+
+
 def truncated(name):
     with open(payroll_workbook("whole.xlsx"), "rb") as whole:
         data = whole.read()
@@ -302,6 +313,8 @@ class BadWorkbooks(unittest.TestCase):
         # name, workbook, extra arguments, exit status, what standard error says
         ("corrupt", lambda: truncated("corrupt.xlsx"), [], 2, b"not a readable workbook"),
         ("zip bomb", lambda: zip_bomb("bomb.xlsx"), [], 2, b"refused as a possible zip bomb"),
+        ("shared strings by the million", lambda: many_strings("many.xlsx"), [], 2,
+         b"refused as a possible zip bomb"),
         ("missing sheet", lambda: payroll_workbook("missing.xlsx"), ["--sheet", "April"], 2,
          b'no worksheet named "April"; it has "March 2014", "Summary"'),
         ("legacy or encrypted", lambda: compound_document("old.xls"), [], 2,
