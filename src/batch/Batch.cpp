@@ -175,11 +175,18 @@ void Payroll::Begin(std::string_view name) {
   pieces_ = std::make_unique<CsvReader>([this](const Record& record) { OnRecord(record); },
                                         options_.delimiter);
   piecesDecoder_ = Utf16Decoder();
+  headerBytes_ = 0;
   Start(name, pieces_.get());
 }
 
 bool Payroll::Feed(std::string_view bytes) {
-  if (outcome_ == Outcome::kRead && pieces_) pieces_->Feed(piecesDecoder_.Decode(bytes));
+  if (outcome_ != Outcome::kRead || !pieces_) return false;
+  pieces_->Feed(piecesDecoder_.Decode(bytes));
+  if (inHeader_ && outcome_ == Outcome::kRead && (headerBytes_ += bytes.size()) > kHeaderAtMost)
+    Stop(Outcome::kRefused,
+         fmt::format("no header line ends within its first {} MiB: it is no payroll (a file "
+                     "without line ends, or not text at all?)",
+                     kHeaderAtMost >> 20));
   return outcome_ == Outcome::kRead;
 }
 

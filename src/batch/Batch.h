@@ -198,6 +198,10 @@ class Payroll {
   Utf16Decoder piecesDecoder_;
   char delimiter_ = ',';  // the output's: the first input's
   bool inHeader_ = true;  // the next record is an input's header
+  // What is read before the header has ended: more than any header with blank lines above it
+  // is an input that is no payroll, refused before it is held in memory.
+  static constexpr std::size_t kHeaderAtMost = 4 << 20;
+  std::size_t headerBytes_ = 0;
   bool wroteHeader_ = false;
   std::vector<std::string> firstHeader_;  // the first input's header cells
   std::size_t headerCount_ = 0;           // the input's header cells

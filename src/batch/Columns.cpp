@@ -42,15 +42,22 @@ int InputNamed(std::string_view cell) {
   return -1;
 }
 
+// The longest header cell a hint looks into: a caption with words around it ("Monthly Salary in
+// PKR, before deductions"), never a whole file that has no line end.
+constexpr std::size_t kHintedCellAtMost = 256;
+
 // The input a header cell nearly names: within two edits of a name, or holding one whole.
 int InputNearlyNamed(std::string_view cell) {
+  if (cell.size() > kHintedCellAtMost) return -1;
   const std::string name = NormalizedName(cell);
   if (name.size() < 3) return -1;
   for (std::size_t k = 0; k < kInputCount; ++k)
     for (const std::string_view known :
          {ColumnName(Input(k)), std::string_view(form::Caption(Input(k)))}) {
       const std::string target = NormalizedName(known);
-      if (EditDistance(name, target) <= 2 || name.find(target) != std::string::npos)
+      const std::size_t apart =
+          name.size() > target.size() ? name.size() - target.size() : target.size() - name.size();
+      if ((apart <= 2 && EditDistance(name, target) <= 2) || name.find(target) != std::string::npos)
         return static_cast<int>(k);
     }
   return -1;

@@ -69,10 +69,14 @@ void CsvReader::Feed(std::string_view bytes) {
     atStart_ = false;
   }
   if (!delimiter_) {
-    const std::size_t end = bytes.find('\n');
-    firstLine_.append(bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 1));
-    if (end == std::string_view::npos) return;
-    bytes.remove_prefix(end + 1);
+    // the separator is decided on the first line, or on as much of it as any header needs
+    const std::size_t room = kFirstLineAtMost - firstLine_.size();
+    const std::size_t end = bytes.substr(0, room).find('\n');
+    const std::size_t taken =
+        end == std::string_view::npos ? std::min(bytes.size(), room) : end + 1;
+    firstLine_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (end == std::string_view::npos && firstLine_.size() < kFirstLineAtMost) return;
     delimiter_ = DetectDelimiter(firstLine_);
     csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));
     const std::string firstLine = std::move(firstLine_);

@@ -50,7 +50,10 @@ class CsvReader {
   csv_parser parser_;
   RecordHandler handler_;
   std::optional<char> delimiter_;
-  std::string firstLine_;            // the first line while the delimiter is still to be decided
+  // The first line while the delimiter is still to be decided, at most kFirstLineAtMost bytes of
+  // it: no header is that long, and a file without a line end is not held whole for it.
+  static constexpr std::size_t kFirstLineAtMost = 1 << 20;
+  std::string firstLine_;
   std::vector<std::string> fields_;  // reused from record to record
   std::size_t fieldCount_ = 0;
   std::size_t fieldsOnFirstLine_ = 0;  // fields complete before the record's first line ended

@@ -21,6 +21,7 @@ struct Output {
   std::string errors;
   std::size_t failures;
   batch::Outcome outcome;
+  std::string problem;  // why the input was refused
 };
 
 // Runs the payroll over one CSV text, catching what it writes.
@@ -32,14 +33,16 @@ Output RunPayroll(const std::string& csv, batch::Options options = {}) {
   std::FILE* err = open_memstream(&errData, &errSize);
   std::size_t failures;
   batch::Outcome outcome;
+  std::string problem;
   {
     batch::Payroll payroll(options, out, err);
     outcome = payroll.RunText(csv, "pay.csv");
     failures = payroll.Failures();
+    problem = payroll.Problem();
   }
   std::fclose(out);
   std::fclose(err);
-  Output result{{outData, outSize}, {errData, errSize}, failures, outcome};
+  Output result{{outData, outSize}, {errData, errSize}, failures, outcome, problem};
   std::free(outData);
   std::free(errData);
   return result;
@@ -285,6 +288,24 @@ TEST(BatchOutput, TextThatASpreadsheetWouldRunAsAFormula) {
   for (const char* formula : {"+cmd", "-1", "@SUM(A1)", "\tx", "\rx"})
     EXPECT_TRUE(batch::StartsLikeFormula(formula)) << formula;
   for (const char* text : {"Amina", "", " =1", "'=1"}) EXPECT_FALSE(batch::StartsLikeFormula(text));
+}
+
+// An input without a line end (a binary file, a text without line breaks) is refused once more
+// has been read than any header holds, not held whole and compared cell by cell with every name.
+TEST(BatchInput, AnInputWhoseFirstLineNeverEndsIsRefusedEarly) {
+  for (const char filler : {'a', '\0'}) {
+    const Output output = RunPayroll(std::string(5 << 20, filler));
+    EXPECT_EQ(output.outcome, batch::Outcome::kRefused);
+    EXPECT_EQ(output.problem,
+              "no header line ends within its first 4 MiB: it is no payroll (a file without line "
+              "ends, or not text at all?)");
+    EXPECT_EQ(output.csv, "");
+  }
+  // a header after blank lines, and one a little long, are still headers
+  EXPECT_EQ(RunPayroll(std::string(1000, '\n') + "Id," + std::string(300000, 'x') +
+                       ",MonthlySalary\n1,,5\n")
+                .failures,
+            0u);
 }
 
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.
