@@ -487,6 +487,10 @@ bool IsWorkbook(std::string_view name, std::string_view start) {
   });
 }
 
+// The longest single token a part may hold: a cell's text is at most 32,767 characters, and its
+// tags and attributes are short.
+constexpr std::size_t kTokenAtMost = 1 << 20;
+
 struct XlsxReader::Archive {
   zip_t* zip = nullptr;
   std::size_t budget = 0;  // what its parts may still unpack to
@@ -528,6 +532,7 @@ struct XlsxReader::Archive {
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnText);
     std::vector<char> buffer(1 << 16);
+    std::size_t fed = 0;
     bool ok = true;
     while (ok && !stopped) {
       const zip_int64_t got = zip_fread(file, buffer.data(), buffer.size());
@@ -543,11 +548,21 @@ struct XlsxReader::Archive {
         break;
       }
       budget -= size;
+      fed += size;
       if (XML_Parse(parser.get(), buffer.data(), static_cast<int>(size), size == 0) !=
           XML_STATUS_OK) {
         error = fmt::format("its part {} is not well-formed XML (line {}: {})", part,
                             XML_GetCurrentLineNumber(parser.get()),
                             XML_ErrorString(XML_GetErrorCode(parser.get())));
+        ok = false;
+      } else if (fed - static_cast<std::size_t>(XML_GetCurrentByteIndex(parser.get())) >
+                 kTokenAtMost) {
+        // The parser scans an unfinished token (a comment, a tag with its attributes) again
+        // with every piece it is given, so a long one would cost its length squared.
+        error = fmt::format(
+            "its part {} holds one piece of XML (a comment, a tag or an attribute) longer than "
+            "{} MiB, which no workbook needs: it is refused",
+            part, kTokenAtMost >> 20);
         ok = false;
       }
       if (size == 0) break;

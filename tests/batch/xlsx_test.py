@@ -284,6 +284,17 @@ def many_strings(name):
     return path(name)
 
 
+def long_comment(name):
+    """A workbook whose worksheet holds a 16 MiB comment: one token the XML parser would scan
+    again with every piece it is given."""
+    def change(part, data):
+        if part == "xl/worksheets/sheet1.xml":
+            data = data.replace(b"<sheetData>", b"<!--" + b"x" * (16 << 20) + b"--><sheetData>")
+        return data
+    rewrite(payroll_workbook("commented.xlsx"), path(name), change)
+    return path(name)
+
+
 def truncated(name):
     with open(payroll_workbook("whole.xlsx"), "rb") as whole:
         data = whole.read()
@@ -313,6 +324,8 @@ class BadWorkbooks(unittest.TestCase):
         # name, workbook, extra arguments, exit status, what standard error says
         ("corrupt", lambda: truncated("corrupt.xlsx"), [], 2, b"not a readable workbook"),
         ("zip bomb", lambda: zip_bomb("bomb.xlsx"), [], 2, b"refused as a possible zip bomb"),
+        ("one token of 16 MiB", lambda: long_comment("comment.xlsx"), [], 2,
+         b"holds one piece of XML (a comment, a tag or an attribute) longer than 1 MiB"),
         ("shared strings by the million", lambda: many_strings("many.xlsx"), [], 2,
          b"refused as a possible zip bomb"),
         ("missing sheet", lambda: payroll_workbook("missing.xlsx"), ["--sheet", "April"], 2,
