@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <exception>
 #include <span>
 #include <string>
 
@@ -113,23 +114,33 @@ class WebForm {
   // The seven inputs and the year as a link's fragment, and a fragment back into the form: the
   // year chosen, then each input given its amount as a paste would and confirmed. A fragment
   // that is not wholly right fills nothing; the reason comes back.
-  std::string ShareFragment() const {
-    return form::ShareFragment(form_.Shown(), form_.Schedule());
-  }
+  std::string ShareFragment() const { return form::ShareFragment(form_.Shown(), form_.Schedule()); }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
     if (!shared.error.empty()) return shared.error;
+    // A link whose figures overflow fills nothing, as one with a bad amount: no field is left
+    // beside results that are not its own.
+    tax::SalaryFigures figures{};
+    for (std::size_t k = 0; k < tax::kInputCount; ++k)
+      tax::AmountOf(figures, tax::kInputs[k]) = shared.inputs[k];
+    try {
+      tax::Calculate(figures, *shared.schedule);
+    } catch (const std::exception& error) {
+      return form::ErrorBoxText(error.what());
+    }
     form_.ChooseSchedule(*shared.schedule);  // the inputs' confirmations below recalculate
     for (std::size_t k = 0; k < tax::kInputCount; ++k) {
       std::string text = fmt::format("{}", shared.inputs[k]);
       if (const std::size_t point = text.find('.'); point != std::string::npos)
         text.replace(point, 1, symbols_.decimal);
       const int i = static_cast<int>(k);
-      form_.Edit(Figure(i), [&](FieldModel& f) {
+      const Reaction typed = form_.Edit(Figure(i), [&](FieldModel& f) {
         f.FocusIn(true);
         return f.Replace(0, f.Text().size(), text);
       });
-      const Reaction confirmed = form_.Edit(Figure(i), [](FieldModel& f) { return f.Confirm(); });
+      const Reaction confirmed =
+          typed.error.empty() ? form_.Edit(Figure(i), [](FieldModel& f) { return f.Confirm(); })
+                              : typed;
       if (!confirmed.error.empty()) {
         form_.ReportShown();  // said in the page's status, not in a box
         return confirmed.error;

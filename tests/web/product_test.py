@@ -162,11 +162,13 @@ class EnglishProduct(Product):
         cases = [("#MonthlySalary=150000&Eid=abc", "Eid: \"abc\" is not an amount"),
                  ("#MonthlySalary=150000&TaxYear=2031-32",
                   "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"),
-                 ("#MonthlySalary=100%", "a broken % escape")]
+                 ("#MonthlySalary=100%", "a broken % escape"),
+                 ("#MonthlySalary=1e308&Eid=5", "Floating point overflow.")]
         for fragment, reason in cases:
             with self.subTest(fragment=fragment):
                 page = self.open(fragment)
-                self.assertEqual(page.text("eMonthlySalary"), "0")
+                for field in ("eMonthlySalary", "eEid"):
+                    self.assertEqual(page.text(field), "0")
                 self.assertEqual(page.text("eAnnualTax"), "0.00")
                 self.assertEqual(self.year()[0], "2013-14")
                 self.assertIn("could not be read: " + reason, self.status())
