@@ -4,6 +4,7 @@
 // counted by libcsv reading the input without strict quoting.
 #include <csv.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,12 @@ std::size_t LenientRecords(std::string_view csv, char delimiter) {
   std::string text(decoder.Decode(csv));
   text += decoder.Finish();
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  // a first line "sep=;" declares the separator and is no record
+  if (text.starts_with("sep=")) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::size_t length = end > 0 && text[end - 1] == '\r' ? end - 1 : end;
+    if (length == 5) text.erase(0, std::min(end + 1, text.size()));
+  }
   struct Count {
     std::size_t fields = 0, firstSize = 0, records = 0;
   } count;

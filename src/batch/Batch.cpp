@@ -440,8 +440,9 @@ std::string Payroll::ShortRowProblem(const Record& record) const {
   for (std::size_t k = 0; k < tax::kInputCount; ++k) {
     const int column = inputs_.column[k];
     if (column >= 0 && static_cast<std::size_t>(column) >= record.fieldCount)
-      return fmt::format("{} fields where the header has {}: there is no cell for {}{}",
-                         record.fieldCount, columnCount_, ColumnName(static_cast<tax::Figure>(k)),
+      return fmt::format("{} {} where the header has {}: there is no cell for {}{}",
+                         record.fieldCount, record.fieldCount == 1 ? "field" : "fields",
+                         headerCount_, ColumnName(static_cast<tax::Figure>(k)),
                          DelimiterHint(record));
   }
   return "";
@@ -511,7 +512,10 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
         refusal = "is a boolean, not an amount";
         break;
       case CellType::kError:
-        refusal = "is an error value, not an amount";
+        // a number the file writes beyond the doubles ("1e309") is no error value of its own
+        refusal = !cell.empty() && cell.find_first_not_of("0123456789.eE+-") == std::string::npos
+                      ? "is a number beyond the range of amounts"
+                      : "is an error value, not an amount";
         break;
       case CellType::kDate:
         refusal = "is a date, not an amount";

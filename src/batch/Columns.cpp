@@ -103,9 +103,25 @@ std::string_view ColumnName(tax::Figure figure) {
 }
 
 std::string NormalizedName(std::string_view name) {
+  // blanks a spreadsheet or a web page leaves unseen: no-break space, zero-width space and
+  // joiners, and a byte order mark
+  constexpr std::string_view kUnseen[] = {"\u00A0", "\u200B", "\u200C",
+                                          "\u200D", "\u2060", "\uFEFF"};
   std::string normalized;
-  for (const char c : name) {
-    if (c == ' ' || c == '_' || c == '-' || c == '/') continue;
+  for (std::size_t i = 0; i < name.size();) {
+    const char c = name[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      bool unseen = false;
+      for (const std::string_view blank : kUnseen)
+        if (name.substr(i, blank.size()) == blank) {
+          i += blank.size();
+          unseen = true;
+          break;
+        }
+      if (unseen) continue;
+    }
+    ++i;
+    if (c == ' ' || c == '_' || c == '-' || c == '/' || c == '\t') continue;
     normalized += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   }
   return normalized;

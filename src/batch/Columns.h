@@ -20,8 +20,10 @@ namespace batch {
 //   ColumnName(tax::Figure::OverTime) == "OverTime"
 std::string_view ColumnName(tax::Figure figure);
 
-// A name as it is compared: ASCII letters in lower case, without spaces, "_", "-" and "/".
+// A name as it is compared: ASCII letters in lower case, without spaces, tabs, "_", "-" and
+// "/", nor the blanks nobody sees (no-break and zero-width spaces, joiners, a byte order mark).
 //   NormalizedName(" Eid/Christmas_Bonus ") == "eidchristmasbonus"
+//   NormalizedName("Monthly\u200BSalary") == "monthlysalary"
 std::string NormalizedName(std::string_view name);
 
 struct InputColumns {

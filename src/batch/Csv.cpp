@@ -20,6 +20,14 @@ int NoBlanks(unsigned char) {
   return 0;
 }
 
+// The separator a first line "sep=;" declares, as spreadsheet programs write and read it.
+std::optional<char> DeclaredDelimiter(std::string_view line) {
+  if (line.ends_with('\n')) line.remove_suffix(1);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (line.size() != 5 || !line.starts_with("sep=")) return std::nullopt;
+  return line[4];
+}
+
 char DetectDelimiter(std::string_view line) {
   constexpr char kCandidates[] = {',', ';', '\t'};
   std::size_t counts[std::size(kCandidates)] = {};
@@ -77,6 +85,14 @@ void CsvReader::Feed(std::string_view bytes) {
     firstLine_.append(bytes.substr(0, taken));
     bytes.remove_prefix(taken);
     if (end == std::string_view::npos && firstLine_.size() < kFirstLineAtMost) return;
+    if (const std::optional<char> declared = DeclaredDelimiter(firstLine_)) {
+      delimiter_ = declared;  // and the line is no record
+      csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));
+      firstLine_.clear();
+      recordLine_ = line_ = 2;
+      Parse(bytes);
+      return;
+    }
     delimiter_ = DetectDelimiter(firstLine_);
     csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));
     const std::string firstLine = std::move(firstLine_);
@@ -86,6 +102,7 @@ void CsvReader::Feed(std::string_view bytes) {
 }
 
 void CsvReader::Finish() {
+  if (!delimiter_ && DeclaredDelimiter(firstLine_)) firstLine_.clear();  // all there is
   if (!delimiter_) {
     delimiter_ = DetectDelimiter(firstLine_);
     csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));

@@ -1,4 +1,5 @@
 #include "batch/Batch.h"
+#include "batch/Columns.h"
 #include "batch/Utf16.h"
 #include "batch/XlsxReader.h"
 
@@ -228,14 +229,16 @@ TEST(BatchInput, EveryRecordGetsItsOwnRowInPlace) {
 // row and no figures, wherever it stands (above the header too), and the input says how many it
 // skipped.
 TEST(BatchInput, BlankRowsAreSkippedAndCounted) {
-  const Output output = RunPayroll(",,\nId,Name,MonthlySalary\nK1,real,64000\n,,\n\n,\nK2,x,\n");
+  const Output output =
+      RunPayroll(",,\nId,Name,MonthlySalary\nK1,real,64000\n,,\n\n,\nK2,x,\nK3\n");
   EXPECT_EQ(output.csv,
             "Id,Name,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
             "NetMonthlySalary,Error\n"
             "K1,real,64000,768000,19300.00,1608.33,748700.00,62391.67,\n"
-            "K2,x,,0,0.00,0.00,0.00,0.00,\n");
-  EXPECT_EQ(output.errors, "pay.csv: 3 blank rows skipped: no employee, no figures\n");
-  EXPECT_EQ(output.failures, 0u);
+            "K2,x,,0,0.00,0.00,0.00,0.00,\n"
+            "K3,,,,,,,,1 field where the header has 3: there is no cell for MonthlySalary\n");
+  EXPECT_EQ(Lines(output.errors).back(), "pay.csv: 3 blank rows skipped: no employee, no figures");
+  EXPECT_EQ(output.failures, 1u);
 }
 
 // "150.000" is 150 in machine form and 150,000 as a German spreadsheet exports it: without a
@@ -346,6 +349,16 @@ TEST(BatchInput, SeparatorsComeFromTheHeaderLineAndStayInTheOutput) {
   batch::Options commas;
   commas.delimiter = ',';  // asked for: the header's semicolons are no separators then
   EXPECT_EQ(RunPayroll("Id;MonthlySalary\n7;1\n", commas).outcome, batch::Outcome::kRefused);
+  // the separator a spreadsheet declares on a first line of its own ("sep=;"), which is no row;
+  // a header cell with a zero-width space in it still names its input
+  const Output declared = RunPayroll("sep=;\r\nId;Monthly\u200BSalary\r\n7;x,1\r\n");
+  EXPECT_EQ(Lines(declared.errors).front(),
+            "pay.csv:3: MonthlySalary: \"x,1\" is not an amount: it holds other characters than "
+            "an amount's");
+  EXPECT_EQ(Lines(declared.csv).front(),
+            "Id;Monthly\u200BSalary;TotalTaxable;AnnualTax;MonthlyTax;AnnualIncome;"
+            "NetMonthlySalary;Error");
+  EXPECT_EQ(batch::NormalizedName("Monthly\u200BSalary"), "monthlysalary");
 }
 
 // A UTF-16 export reads as its UTF-8 text would, however its bytes arrive.
