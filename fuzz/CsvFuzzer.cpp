@@ -112,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.Feed(output);
   reader.Finish();
   FUZZ_CHECK(rows == records + 1);
-  // every record has its row, but the blank ones, which are counted
-  if (failures == 0) FUZZ_CHECK(records + 1 + run.blankRows >= LenientRecords(csv, delimiter));
+  // every record has its row, but blank ones and titles above the header, which are counted
+  if (failures == 0)
+    FUZZ_CHECK(records + 1 + run.blankRows + run.titleRows >= LenientRecords(csv, delimiter));
   return 0;
 }

@@ -24,6 +24,7 @@ struct PayrollRun {
   std::size_t records;
   std::size_t failures;
   std::size_t blankRows;
+  std::size_t titleRows;
   std::string output;
 };
 
@@ -41,6 +42,7 @@ PayrollRun RunPayroll(const batch::Options& options, Read read) {
     run.records = payroll.Records();
     run.failures = payroll.Failures();
     run.blankRows = payroll.BlankRows();
+    run.titleRows = payroll.TitleRows();
   }
   std::fclose(out);
   std::fclose(errors);

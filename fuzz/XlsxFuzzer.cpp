@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   written.Feed(output);
   written.Finish();
   FUZZ_CHECK(rowsOut == records + 1);
-  // the header, then every row: none lost or merged, the blank ones counted
-  FUZZ_CHECK(records + 1 + run.blankRows == rowsIn);
+  // the header, then every row: none lost or merged, blank ones and titles counted
+  FUZZ_CHECK(records + 1 + run.blankRows + run.titleRows == rowsIn);
   (void)failures;
   return 0;
 }

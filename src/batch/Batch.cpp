@@ -141,7 +141,9 @@ void Payroll::Start(std::string_view name, CsvReader* reader) {
 Outcome Payroll::End() {
   reader_ = nullptr;
   if (outcome_ == Outcome::kRead && inHeader_)
-    Stop(Outcome::kRefused, "it is empty: it has no header line");
+    Stop(Outcome::kRefused, titleRows_ > 0 ? firstRefusal_ + " Nor does any line after it."
+                                           : "it is empty: it has no header line");
+  titleRows_ = 0;
   if (blankRowsOfInput_ > 0) {
     std::fprintf(errors_, "%.*s: %zu blank %s skipped: no employee, no figures\n",
                  static_cast<int>(name_.size()), name_.data(), blankRowsOfInput_,
@@ -220,7 +222,18 @@ Outcome Payroll::RunSheet(std::string_view name,
   });
   std::string error;
   if (!read(reader, error)) Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
-  return End();
+  const Outcome outcome = End();
+  // a header not found may be on another worksheet
+  if (outcome == Outcome::kRefused && !wroteHeader_ && !reader.SheetName().empty() &&
+      reader.SheetNames().size() > 1) {
+    std::string others;
+    for (const std::string& sheet : reader.SheetNames())
+      if (sheet != reader.SheetName())
+        others += (others.empty() ? "" : ", ") + amount::QuoteCell(sheet);
+    problem_ += fmt::format(" (read from its worksheet {}; it also has {}: see --sheet)",
+                            amount::QuoteCell(reader.SheetName()), others);
+  }
+  return outcome;
 }
 
 void Payroll::Stop(Outcome outcome, std::string problem) {
@@ -315,8 +328,27 @@ void Payroll::TakeHeader(const Record& record) {
   }
   inputs_ = FindInputColumns(record.fields, record.fieldCount);
   if (!inputs_.refusal.empty()) {
-    Stop(Outcome::kRefused, inputs_.refusal);
+    // rows of titles above the header are skipped, so far down as any title goes
+    if (titleRows_ == 0) firstRefusal_ = inputs_.refusal;
+    if (inputs_.titleLike && titleRows_ + 1 < kHeaderWithinRows) {
+      if (titleRows_++ == 0) firstTitleLine_ = record.line;
+      inHeader_ = true;
+      return;
+    }
+    Stop(Outcome::kRefused, titleRows_ == 0
+                                ? inputs_.refusal
+                                : fmt::format("{} Nor does any line after it up to line {}.",
+                                              firstRefusal_, record.line));
     return;
+  }
+  if (titleRows_ > 0) {
+    std::fprintf(errors_, "%.*s: %s above the header skipped, as titles\n",
+                 static_cast<int>(name_.size()), name_.data(),
+                 titleRows_ == 1
+                     ? fmt::format("line {}", firstTitleLine_).c_str()
+                     : fmt::format("lines {} to {}", firstTitleLine_, record.line - 1).c_str());
+    titleRowsSkipped_ += titleRows_;
+    titleRows_ = 0;
   }
   headerCount_ = record.fieldCount;
   columnCount_ = record.fieldCount;

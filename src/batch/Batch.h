@@ -152,6 +152,8 @@ class Payroll {
   // Rows whose every cell is empty, or an empty text: no employee, so no row out and no figures.
   // Each input that had some says how many on `errors` as it ends.
   std::size_t BlankRows() const { return blankRows_; }
+  // Rows of titles skipped above the inputs' headers.
+  std::size_t TitleRows() const { return titleRowsSkipped_; }
   std::size_t Failures() const { return failures_; }
   // The records that have their figures: every one read that did not fail.
   std::size_t Computed() const { return records_ - failures_; }
@@ -202,6 +204,14 @@ class Payroll {
   // is an input that is no payroll, refused before it is held in memory.
   static constexpr std::size_t kHeaderAtMost = 4 << 20;
   std::size_t headerBytes_ = 0;
+  // Title rows above an input's header, as many as a title may take: none that looks like an
+  // amount or nearly names an input, so that a header with a typo, or data without a header,
+  // is never skipped.
+  static constexpr std::size_t kHeaderWithinRows = 20;
+  std::size_t titleRows_ = 0;  // above this input's header
+  std::size_t titleRowsSkipped_ = 0;
+  std::size_t firstTitleLine_ = 0;
+  std::string firstRefusal_;  // the first row's, for a refusal
   bool wroteHeader_ = false;
   std::vector<std::string> firstHeader_;  // the first input's header cells
   std::size_t headerCount_ = 0;           // the input's header cells

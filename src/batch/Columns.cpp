@@ -143,8 +143,14 @@ InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_
     }
     column = static_cast<int>(i);
   }
-  if (std::all_of(found.column.begin(), found.column.end(), [](int c) { return c < 0; }))
+  if (std::all_of(found.column.begin(), found.column.end(), [](int c) { return c < 0; })) {
     found.refusal = NoInputRefusal(header, count);
+    const auto end = header.begin() + static_cast<std::ptrdiff_t>(count);
+    found.titleLike = std::none_of(header.begin(), end, LooksLikeAmount) &&
+                      std::none_of(header.begin(), end, [](const std::string& cell) {
+                        return InputNearlyNamed(cell) >= 0;
+                      });
+  }
   return found;
 }
 

@@ -29,6 +29,9 @@ std::string NormalizedName(std::string_view name);
 struct InputColumns {
   std::array<int, tax::kInputCount> column;  // where each input stands, -1 where it is missing
   std::string refusal;                       // why the header cannot be used; empty where it can
+  // Refused, the row may be a title above the header ("March 2014 payroll", a company's name, a
+  // group of columns): it names no input, nearly names none, and holds nothing like an amount.
+  bool titleLike = false;
 };
 
 InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_t count);

@@ -628,6 +628,7 @@ bool XlsxReader::Read(Archive& archive, const std::string& sheet, std::string& e
     error = "its workbook has no worksheet";
     return false;
   }
+  for (const auto& [name, id] : sheets.sheets) sheetNames_.push_back(name);
   auto chosen = sheets.sheets.begin();
   if (!sheet.empty()) {
     while (chosen != sheets.sheets.end() && chosen->first != sheet) ++chosen;

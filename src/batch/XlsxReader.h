@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/Record.h"
 
@@ -45,6 +46,8 @@ class XlsxReader {
   // Asked from the handler: no more records are wanted.
   void Stop() { stopped_ = true; }
   const std::string& SheetName() const { return sheetName_; }
+  // Every worksheet's name, in the workbook's order, once it has been opened.
+  const std::vector<std::string>& SheetNames() const { return sheetNames_; }
 
  private:
   struct Archive;
@@ -53,6 +56,7 @@ class XlsxReader {
   RecordHandler handler_;
   bool stopped_ = false;
   std::string sheetName_;
+  std::vector<std::string> sheetNames_;
 };
 
 }  // namespace batch

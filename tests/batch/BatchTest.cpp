@@ -311,6 +311,27 @@ TEST(BatchInput, AnInputWhoseFirstLineNeverEndsIsRefusedEarly) {
             0u);
 }
 
+// Titles above the header (a payroll's name, a company's, a group of columns) are skipped and
+// said to be; a row that looks like data or like a header with a typo never is.
+TEST(BatchInput, TitleRowsAboveTheHeaderAreSkipped) {
+  const Output titled = RunPayroll(
+      "March 2014 payroll\nNV Example Ltd\n,Allowances,\nId,MonthlySalary,Eid\n1,100000,5\n");
+  EXPECT_EQ(Lines(titled.csv).size(), 2u);
+  EXPECT_EQ(Lines(titled.csv)[1], "1,100000,5,1200005,62500.50,5208.38,1137504.50,94792.04,");
+  EXPECT_EQ(titled.errors, "pay.csv: lines 1 to 3 above the header skipped, as titles\n");
+
+  std::string long_titles;
+  for (int i = 0; i < 20; ++i) long_titles += "Title\n";
+  for (const std::string& refused :
+       {std::string("Id,MonthlySalry\nId,MonthlySalary\n1,5\n"),  // a typo, not a title
+        std::string("7,Amina,150000\nId,MonthlySalary\n1,5\n"),   // data without its header
+        long_titles + "Id,MonthlySalary\n1,5\n"}) {
+    const Output output = RunPayroll(refused);
+    EXPECT_EQ(output.outcome, batch::Outcome::kRefused) << refused;
+    EXPECT_EQ(output.problem.find("its first line names no input column"), 0u) << output.problem;
+  }
+}
+
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.
 TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
   const Output output =
@@ -472,7 +493,7 @@ TEST(BatchPieces, AnyCutGivesWhatTheWholeGives) {
   {
     batch::Payroll payroll({}, sink, sink);
     payroll.Begin("pay.csv");
-    EXPECT_FALSE(payroll.Feed("Name\nAmina\n"));
+    EXPECT_FALSE(payroll.Feed("Name\n1,2\n"));  // a title, then no header but numbers
     EXPECT_EQ(payroll.Finish(), batch::Outcome::kRefused);
   }
   std::fclose(sink);

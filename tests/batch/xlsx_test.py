@@ -382,6 +382,31 @@ def filled_down(name):
     return path(name)
 
 
+class HeaderPlaces(unittest.TestCase):
+    def test_titles_above_the_header_and_a_payroll_on_another_sheet(self):
+        book = openpyxl.Workbook()
+        summary = book.active
+        summary.title = "Summary"
+        summary.append(["Total paid", "see the payroll"])
+        payroll = book.create_sheet("Payroll")
+        payroll.append(["March 2014 payroll"])
+        payroll.append([None, "Allowances", None])
+        payroll.merge_cells("B2:C2")
+        payroll.append(["Id", "Monthly Salary", "Eid"])
+        payroll.append([7, 150000, 100000])
+        book.save(path("sheets.xlsx"))
+        first = run(path("sheets.xlsx"))
+        self.assertEqual(first.returncode, 2)
+        self.assertIn(b'(read from its worksheet "Summary"; it also has "Payroll": see --sheet)',
+                      first.stderr)
+        chosen = run("--sheet", "Payroll", path("sheets.xlsx"))
+        self.assertEqual(chosen.returncode, 0, chosen.stderr)
+        self.assertEqual(chosen.stdout.decode().splitlines()[1],
+                         "7,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,")
+        self.assertIn(b"sheets.xlsx: lines 1 to 2 above the header skipped, as titles",
+                      chosen.stderr)
+
+
 class BlankRows(unittest.TestCase):
     def test_rows_only_a_formula_left_blank_are_no_employees(self):
         ran = run(filled_down("filled-down.xlsx"))
