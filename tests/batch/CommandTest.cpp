@@ -474,6 +474,22 @@ TEST(BatchOutput, AFileThatCannotBeWrittenThereFailsTheRun) {
   EXPECT_TRUE(FilesIn(folder).empty());
 }
 
+// A command started on a named pipe, given a header and one row on it: it waits for the rest
+// until `input` is closed, and pclose(running) waits for it. Null streams where it could not start.
+struct OnPipe {
+  std::FILE* running;
+  std::FILE* input;
+};
+OnPipe StartOnPipe(const std::string& command, const std::string& fifo) {
+  std::FILE* running = popen(command.c_str(), "r");
+  std::FILE* input = running ? std::fopen(fifo.c_str(), "w") : nullptr;
+  if (input) {
+    std::fputs("Id,MonthlySalary\n1,150000\n", input);
+    std::fflush(input);
+  }
+  return {running, input};
+}
+
 // The run has written everything, and only putting the file in its place fails: a folder has
 // taken the file's name meanwhile. The input comes through a pipe, so that the folder is made
 // while the command waits for the rest of it.
@@ -484,12 +500,8 @@ TEST(BatchOutput, AFailedRenameLeavesNothingBehind) {
   const std::string out = folder + "/out.csv";
   const std::string command =
       std::string(NVCALC_BATCH) + " -o " + out + " <" + fifo + " 2>" + folder + "/errors";
-  std::FILE* running = popen(command.c_str(), "r");
-  ASSERT_NE(running, nullptr);
-  std::FILE* input = std::fopen(fifo.c_str(), "w");
-  ASSERT_NE(input, nullptr);
-  std::fputs("Id,MonthlySalary\n1,150000\n", input);
-  std::fflush(input);
+  const auto [running, input] = StartOnPipe(command, fifo);
+  ASSERT_TRUE(running && input);
   // the temporary file beside out.csv shows that the output is open
   for (int wait = 0; wait < 500 && FilesIn(folder).size() < 3; ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -553,12 +565,8 @@ TEST(BatchOutput, ARunEndedByASignalLeavesNothingBehind) {
     // the shell says the command's process id, then waits for it
     const std::string command = std::string(NVCALC_BATCH) + " -o " + folder + "/out.csv <" + fifo +
                                 " 2>/dev/null & echo $!; wait";
-    std::FILE* running = popen(command.c_str(), "r");
-    ASSERT_NE(running, nullptr);
-    std::FILE* input = std::fopen(fifo.c_str(), "w");
-    ASSERT_NE(input, nullptr);
-    std::fputs("Id,MonthlySalary\n1,150000\n", input);
-    std::fflush(input);
+    const auto [running, input] = StartOnPipe(command, fifo);
+    ASSERT_TRUE(running && input);
     int pid = 0;
     ASSERT_EQ(std::fscanf(running, "%d", &pid), 1);
     for (int wait = 0; wait < 500 && FilesIn(folder).size() < 2; ++wait)
