@@ -77,10 +77,8 @@ std::string SyntaxFault(std::string_view text, const NumberSymbols& symbols) {
   while (i < n && text[i] == ' ') ++i;
   if (i == n) return "";
   if (grouping.empty() && (text[i] == ',' || text[i] == '.'))
-    return fmt::format(
-        "\"{}\" stands where amounts in machine form have only digits and one "
-        "\".\" (see --locale)",
-        text[i]);
+    return fmt::format("\"{}\" stands where amounts in machine form have only digits and one \".\"",
+                       text[i]);
   return std::string(otherCharacters);
 }
 
@@ -123,7 +121,9 @@ CellAmount ReadCellAmount(std::string_view cell, const NumberSymbols& symbols) {
                            "as UTF-8 or UTF-16",
                            QuoteCell(cell), static_cast<unsigned char>(cell[bad]), bad + 1)};
   if (const std::string fault = SyntaxFault(cell, symbols); !fault.empty())
-    return {0, fmt::format("{} is not an amount: {}", QuoteCell(cell), fault)};
+    return {0, fmt::format("{} is not an amount: {}", QuoteCell(cell), fault),
+            symbols.grouping.empty() &&
+                fault.find(" stands where amounts in machine form") != std::string::npos};
   const std::optional<double> value = ParseAmount(cell, symbols);
   if (!value)
     return {0, fmt::format("{} is not an amount: it lies beyond the range of amounts "

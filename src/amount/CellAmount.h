@@ -27,6 +27,9 @@ inline constexpr std::size_t kLongestAmountCell = 4096;
 struct CellAmount {
   double value = 0;
   std::string error;  // empty where the cell was read
+  // Refused in machine form for a grouping or decimal character: it may be an amount in a
+  // locale's form, which a front-end can offer to read.
+  bool localeForm = false;
 };
 
 // An empty cell reads 0.

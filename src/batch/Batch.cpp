@@ -230,8 +230,8 @@ Outcome Payroll::RunSheet(std::string_view name,
     for (const std::string& sheet : reader.SheetNames())
       if (sheet != reader.SheetName())
         others += (others.empty() ? "" : ", ") + amount::QuoteCell(sheet);
-    problem_ += fmt::format(" (read from its worksheet {}; it also has {}: see --sheet)",
-                            amount::QuoteCell(reader.SheetName()), others);
+    problem_ += fmt::format(" (read from its worksheet {}; it also has {}: {})",
+                            amount::QuoteCell(reader.SheetName()), others, options_.controls.sheet);
   }
   return outcome;
 }
@@ -307,11 +307,14 @@ void Payroll::OnRecord(const Record& record) {
                              "Unicode text only; save the file as UTF-8",
                              *column + 1, amount::QuoteCell(record.fields[*column])));
   } else if (record.fieldCount > headerCount_) {
-    Fail(record, fmt::format("{} fields where the header has {}; the extra fields are left out{}",
-                             record.fieldCount, headerCount_, DelimiterHint(record)));
+    const std::string hint = DelimiterHint(record);
+    Fail(record,
+         fmt::format("{} fields where the header has {}; the extra fields are left out{}",
+                     record.fieldCount, headerCount_, hint),
+         hint.empty() ? Hint::kNone : Hint::kDelimiter);
   } else if (const std::string problem = record.cells ? "" : ShortRowProblem(record);
              !problem.empty()) {
-    Fail(record, problem);
+    Fail(record, problem, problem.ends_with("?)") ? Hint::kDelimiter : Hint::kNone);
   } else {
     Compute(record);
   }
@@ -487,7 +490,7 @@ std::string Payroll::DelimiterHint(const Record& record) const {
     if (other == current) continue;
     for (std::size_t i = 0; i < record.fieldCount; ++i)
       if (record.fields[i].find(other) != std::string::npos)
-        return fmt::format(" (is the file separated by {}? see --delimiter)", DelimiterName(other));
+        return fmt::format(" (is the file separated by {}?)", DelimiterName(other));
   }
   return "";
 }
@@ -576,16 +579,17 @@ bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
     read = amount::ReadCellAmount(cell, reading);
   }
   if (!read.error.empty()) {
-    Fail(record, fmt::format("{}: {}", name(), read.error));
+    Fail(record, fmt::format("{}: {}", name(), read.error),
+         read.localeForm ? Hint::kLocale : Hint::kNone);
     return false;
   }
   if (!options_.windowInput) {
     if (const std::optional<std::string> grouped = ThousandsGroupedReading(cell)) {
       Fail(record,
-           fmt::format("{}: {} could be {} or {}: in machine form \".\" is a decimal "
-                       "point, never a thousands separator; write the amount meant "
-                       "without grouping (see --locale)",
-                       name(), amount::QuoteCell(cell), fmt::format("{}", read.value), *grouped));
+           fmt::format("{}: {} could be {} or {}: in machine form \".\" is a decimal point, "
+                       "never a thousands separator; write the amount meant without grouping",
+                       name(), amount::QuoteCell(cell), fmt::format("{}", read.value), *grouped),
+           Hint::kLocale);
       return false;
     }
   }
@@ -664,11 +668,15 @@ void Payroll::Compute(const Record& record) {
   WriteRow(record, values, "", working, year);
 }
 
-void Payroll::Fail(const Record& record, const std::string& message) {
+void Payroll::Fail(const Record& record, const std::string& message, Hint hint) {
   ++failures_;
-  if (keptFailures_.size() < options_.keptFailures) keptFailures_.push_back({record.line, message});
+  const std::string& pointer = hint == Hint::kLocale      ? options_.controls.locale
+                               : hint == Hint::kDelimiter ? options_.controls.delimiter
+                                                          : std::string();
+  const std::string told = pointer.empty() ? message : message + " " + pointer;
+  if (keptFailures_.size() < options_.keptFailures) keptFailures_.push_back({record.line, told});
   std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(), record.line,
-               message.c_str());
+               told.c_str());
   WriteRow(record, nullptr, message, "", nullptr);
 }
 

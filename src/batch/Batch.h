@@ -38,6 +38,18 @@ enum class FigureForm {
   kWindow,   // the window's texts with the locale's characters
 };
 
+// What a failed row's message may add for the person reading it, pointing at a control of the
+// front-end: the reason itself goes into the row's Error cell as it is, the same in every
+// front-end, and the pointer only where a person reads it (standard error, the page's list).
+enum class Hint { kNone, kLocale, kDelimiter };
+
+// The front-end's words for its controls, as the hints and refusals name them.
+struct ControlWords {
+  std::string locale = "See --locale.";        // reading amounts in the locale's form
+  std::string delimiter = "See --delimiter.";  // choosing the separator
+  std::string sheet = "see --sheet";           // choosing another worksheet
+};
+
 struct Options {
   FigureForm output = FigureForm::kMachine;
   bool windowInput = false;  // read amounts with the locale's grouping and decimal characters
@@ -56,6 +68,7 @@ struct Options {
   bool totals = false;           // sum the figures of computed rows for Total()
   // Called with the number of records read, every kProgressEvery records.
   std::function<void(std::size_t)> progress;
+  ControlWords controls;  // nvcalc-batch's options by default
 };
 
 inline constexpr std::size_t kProgressEvery = 4096;
@@ -182,7 +195,7 @@ class Payroll {
                 std::string_view working, const tax::Schedule* year);
   std::string ShortRowProblem(const Record& record) const;
   std::string DelimiterHint(const Record& record) const;
-  void Fail(const Record& record, const std::string& message);
+  void Fail(const Record& record, const std::string& message, Hint hint = Hint::kNone);
   void AppendFields(const Record& record);
   void AppendText(std::string_view text);
   void Stop(Outcome outcome, std::string problem);

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "7.00000000000001E19,"},
         FormCase{"MachineRefusesGrouping", "\"1,000\"", kMachine,
                  ",,,,,\"MonthlySalary: \"\"1,000\"\" is not an amount: \"\",\"\" stands where "
-                 "amounts in machine form have only digits and one \"\".\"\" (see --locale)\""},
+                 "amounts in machine form have only digits and one \"\".\"\"\""},
         FormCase{"ExactIsTheShortestRoundTrip", "200000.25", kExactOut,
                  "2400003,245000.52499999997,20416.710416666665,2155002.475,179583.53958333333,"},
         FormCase{"EnglishWindowTexts", "\"-1,000\"", kEnglishWindow,
@@ -251,7 +251,7 @@ TEST(BatchInput, AnAmountThatReadsAsThousandsGroupedFailsItsRow) {
   EXPECT_EQ(lines[1],
             "1,150.000,,,,,,,\"MonthlySalary: \"\"150.000\"\" could be 150 or 150000: in machine "
             "form \"\".\"\" is a decimal point, never a thousands separator; write the amount "
-            "meant without grouping (see --locale)\"");
+            "meant without grouping\"");
   EXPECT_NE(lines[2].find("\"\"-1.500\"\" could be -1.5 or -1500"), std::string::npos) << lines[2];
   EXPECT_EQ(lines[3], "3,1.50,1500.000,1518,0.00,0.00,1518.00,126.50,");
   EXPECT_EQ(lines[4].substr(0, 26), "4,150.0000,0.125,1800,0.00");
@@ -329,6 +329,22 @@ TEST(BatchInput, TitleRowsAboveTheHeaderAreSkipped) {
     const Output output = RunPayroll(refused);
     EXPECT_EQ(output.outcome, batch::Outcome::kRefused) << refused;
     EXPECT_EQ(output.problem.find("its first line names no input column"), 0u) << output.problem;
+  }
+}
+
+// The reason goes into the row as it is, the same for every front-end; where a person reads it,
+// it points at the front-end's own control.
+TEST(BatchInput, AFailedRowPointsAtTheFrontEndsControlOnlyWhereAPersonReadsIt) {
+  const std::string csv = "Id,MonthlySalary\n1,\"1,000\"\n2,5;6\n3,4\n";
+  batch::Options page;
+  page.controls.locale = "Choose \"As the calculator shows them\".";
+  page.keptFailures = 10;
+  for (const batch::Options& options : {batch::Options{}, page}) {
+    const Output output = RunPayroll(csv, options);
+    const std::vector<std::string> lines = Lines(output.csv);
+    EXPECT_EQ(lines[1].find("See"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find("Choose"), std::string::npos) << lines[1];
+    EXPECT_TRUE(Lines(output.errors)[0].ends_with(" " + options.controls.locale)) << output.errors;
   }
 }
 

@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kAmina + "\n",
                  "standard input:2: 2 fields"},
         FileCase{"SemicolonsTakenForCommas", Fixture("semicolons-taken-for-commas.csv"), "", "", 1,
-                 kAmina + "\n", "(is the file separated by ';'? see --delimiter)"},
+                 kAmina + "\n", "(is the file separated by ';'?) See --delimiter."},
         FileCase{"LonePoint", Fixture("lone-point.csv"), "", "", 1,
                  ".,,,,,,\"MonthlySalary: \"\".\"\" is not an amount: it has no digit\"\n", ""},
         FileCase{"ExponentWithoutDigits", Fixture("exponent-without-digits.csv"), "", "", 1,

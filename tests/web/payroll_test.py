@@ -44,6 +44,17 @@ def workbook_parts(data):
     return parts
 
 
+PAGE_WORDS = {"See --locale.": 'Choose "As the calculator shows them" under "Figures in the file".',
+              "See --delimiter.": 'Choose it under "Separator".'}
+
+
+def page_words(message):
+    """The command's message as the page says it: its options named as the page's controls."""
+    for command, page in PAGE_WORDS.items():
+        message = message.replace(command, page)
+    return message
+
+
 class PayrollPage(Page):
     """The page, with helpers for its "Whole payroll" section."""
 
@@ -133,9 +144,11 @@ class Payroll(unittest.TestCase):
                 self.assertEqual(workbook_parts(data), workbook_parts(written.read()))
         else:
             self.assertEqual(data, out)
-        # every failed row listed with its line and the command's reason
-        expected = [f"Line {line.split(':', 2)[1]}: {line.split(':', 2)[2].strip()}"
-                    for line in err.splitlines() if line.startswith(name + ":")]
+        # every failed row listed with its line and the command's reason, pointing at the
+        # page's controls where the command points at its options
+        expected = [f"Line {line.split(':', 2)[1]}: {page_words(line.split(':', 2)[2].strip())}"
+                    for line in err.splitlines() if line.startswith(name + ":")
+                    and line.split(":", 2)[1].isdigit()]
         self.assertEqual(self.page.listed_errors(), expected)
 
     def test_fixtures_download_what_the_command_writes(self):
