@@ -16,6 +16,7 @@
 #include "explain/ExplainText.h"
 #include "extended/Extended.h"
 #include "form/FieldFormats.h"
+#include "solve/SalaryFor.h"
 #include "tax/Explanation.h"
 #include "tax/TaxYears.h"
 
@@ -114,7 +115,7 @@ Payroll::Payroll(const Options& options, XlsxWriter& sheet, std::FILE* errors)
 }
 
 Payroll::Payroll(const Options& options, std::FILE* out, std::FILE* errors)
-    : options_(options), out_(out), errors_(errors) {
+    : options_(options), out_(out), errors_(errors), salaryFormat_(SalaryFormat(options)) {
   if (NeedsRecoding(options_.codeset) &&
       (options_.windowInput || options_.output == FigureForm::kWindow)) {
     toUtf8_ = std::make_unique<Recoder>("UTF-8", options_.codeset.c_str());
@@ -124,6 +125,12 @@ Payroll::Payroll(const Options& options, std::FILE* out, std::FILE* errors)
     formats_.emplace_back(options_.output == FigureForm::kWindow ? form::DisplayFormat(figure)
                                                                  : MachineFormat(figure));
   line_.reserve(kFlushAt * 2);
+}
+
+amount::AmountFormat Payroll::SalaryFormat(const Options& options) {
+  return amount::AmountFormat(options.output == FigureForm::kWindow
+                                  ? form::DisplayFormat(tax::Figure::AnnualTax)
+                                  : MachineFormat(tax::Figure::AnnualTax));
 }
 
 Payroll::~Payroll() {
@@ -330,6 +337,23 @@ void Payroll::TakeHeader(const Record& record) {
     return;
   }
   inputs_ = FindInputColumns(record.fields, record.fieldCount);
+  targetColumn_ = -1;
+  if (options_.solveSalary) {
+    for (std::size_t i = 0; i < record.fieldCount && targetColumn_ < 0; ++i)
+      if (NormalizedName(record.fields[i]) == NormalizedName(kTargetColumn))
+        targetColumn_ = static_cast<int>(i);
+    const bool noInput = std::all_of(inputs_.column.begin(), inputs_.column.end(),
+                                     [](int column) { return column < 0; });
+    if (targetColumn_ >= 0 && noInput) inputs_.refusal.clear();  // the target is enough
+    if (targetColumn_ < 0 && inputs_.refusal.empty()) {
+      Stop(Outcome::kRefused,
+           fmt::format("it has no {} column (\"Target net monthly salary\"), which holds the "
+                       "net monthly salary each row wants",
+                       kTargetColumn));
+      return;
+    }
+    addsSalary_ = inputs_.column[0] < 0;
+  }
   if (!inputs_.refusal.empty()) {
     // rows of titles above the header are skipped, so far down as any title goes
     if (titleRows_ == 0) firstRefusal_ = inputs_.refusal;
@@ -442,7 +466,7 @@ std::optional<std::size_t> Payroll::NotUnicodeForWorkbook(const Record& record) 
 
 void Payroll::WriteHeader(const Record& record) {
   wroteHeader_ = true;
-  if (sheet_) {
+  if (sheet_) {  // the command refuses a workbook to write solved salaries to
     std::vector<std::string_view> appended;
     for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
     appended.push_back(kErrorColumn);
@@ -452,6 +476,10 @@ void Payroll::WriteHeader(const Record& record) {
     return;
   }
   AppendFields(record);
+  if (addsSalary_) {
+    line_ += delimiter_;
+    line_.append(ColumnName(tax::Figure::MonthlySalary));
+  }
   for (const tax::Figure figure : kOutputFigures) {
     line_ += delimiter_;
     line_.append(ColumnName(figure));
@@ -461,6 +489,10 @@ void Payroll::WriteHeader(const Record& record) {
   if (writesYear_) {
     line_ += delimiter_;
     line_.append(kTaxYearColumn);
+  }
+  if (options_.solveSalary) {
+    line_ += delimiter_;
+    line_.append(kNoteColumn);
   }
   if (options_.explain) {
     line_ += delimiter_;
@@ -495,9 +527,13 @@ std::string Payroll::DelimiterHint(const Record& record) const {
   return "";
 }
 
-void Payroll::AppendFields(const Record& record) {
+void Payroll::AppendFields(const Record& record, int replaced, std::string_view replacement) {
   for (std::size_t i = 0; i < columnCount_; ++i) {
     if (i > 0) line_ += delimiter_;
+    if (static_cast<int>(i) == replaced) {
+      AppendText(replacement);
+      continue;
+    }
     if (i >= record.fieldCount) continue;
     const std::string& field = record.fields[i];
     if (record.cells && (*record.cells)[i].type == CellType::kText && StartsLikeFormula(field)) {
@@ -525,10 +561,15 @@ void Payroll::AppendText(std::string_view text) {
 
 // Reads input k of a record; false where it is not an amount, the record then failed.
 bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
-  const auto column = static_cast<std::size_t>(inputs_.column[k]);
+  return ReadAmount(record, static_cast<std::size_t>(inputs_.column[k]),
+                    ColumnName(tax::kInputs[k]), value);
+}
+
+bool Payroll::ReadAmount(const Record& record, std::size_t column, std::string_view column_name,
+                         double& value) {
   if (column >= record.fieldCount) return true;  // an empty cell at a worksheet row's end
   const std::string& cell = record.fields[column];
-  const auto name = [k] { return ColumnName(tax::kInputs[k]); };  // for a refusal only
+  const auto name = [column_name] { return column_name; };  // for a refusal only
   if (record.cells) {
     const SheetCell& typed = (*record.cells)[column];
     std::string_view refusal;
@@ -629,6 +670,7 @@ void Payroll::Compute(const Record& record) {
   for (std::size_t k = 0; k < tax::kInputCount; ++k) {
     const int column = inputs_.column[k];
     if (column < 0) continue;
+    if (options_.solveSalary && tax::kInputs[k] == tax::Figure::MonthlySalary) continue;
     double& value = tax::AmountOf(figures, tax::kInputs[k]);
     if (plainText && static_cast<std::size_t>(column) < record.fieldCount) {
       const std::string& text = record.fields[static_cast<std::size_t>(column)];
@@ -643,11 +685,18 @@ void Payroll::Compute(const Record& record) {
     }
     if (!ReadInput(record, k, value)) return;
   }
-  try {
-    tax::Calculate(figures, *year);
-  } catch (const ext::FloatingPointOverflow& overflow) {
-    Fail(record, std::string("the total taxable income is too large: ") + overflow.what());
-    return;
+  std::optional<double> solved;
+  std::string note;
+  if (options_.solveSalary) {
+    if (!Solve(record, *year, figures, note)) return;
+    solved = figures.MonthlySalary;
+  } else {
+    try {
+      tax::Calculate(figures, *year);
+    } catch (const ext::FloatingPointOverflow& overflow) {
+      Fail(record, std::string("the total taxable income is too large: ") + overflow.what());
+      return;
+    }
   }
   std::string working;
   if (options_.explain) {
@@ -665,7 +714,43 @@ void Payroll::Compute(const Record& record) {
     annualTaxTotal_.Add(figures.AnnualTax);
     annualIncomeTotal_.Add(figures.AnnualIncome);
   }
-  WriteRow(record, values, "", working, year);
+  WriteRow(record, values, "", working, year, solved, note);
+}
+
+// The salary for the row's target net monthly salary with the row's extras; false where the row
+// failed.
+bool Payroll::Solve(const Record& record, const tax::Schedule& year, tax::SalaryFigures& figures,
+                    std::string& note) {
+  double target = 0;
+  const auto column = static_cast<std::size_t>(targetColumn_);
+  if (column >= record.fieldCount || record.fields[column].empty()) {
+    Fail(record,
+         fmt::format("{}: the cell is empty: give the net monthly salary wanted", kTargetColumn));
+    return false;
+  }
+  if (!ReadAmount(record, column, kTargetColumn, target)) return false;
+  const solve::Answer answer =
+      solve::SalaryFor(solve::Target::kNetMonthlySalary, target, figures, year);
+  if (!answer.error.empty()) {
+    Fail(record, fmt::format("{}: {}", kTargetColumn, answer.error));
+    return false;
+  }
+  figures = answer.figures;
+  for (const solve::Shortfall& shortfall : answer.shortfalls) {
+    if (!note.empty()) note += "; ";
+    note += fmt::format("every salary from {} to {} a month takes home less",
+                        SalaryText(shortfall.from), SalaryText(shortfall.to));
+  }
+  return true;
+}
+
+// A salary found, in the output's form, to the paisa.
+std::string Payroll::SalaryText(double salary) const {
+  if (options_.output == FigureForm::kExact) return amount::ShortestText(salary);
+  std::string text;
+  salaryFormat_.Append(text, salary,
+                       options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols);
+  return text;
 }
 
 void Payroll::Fail(const Record& record, const std::string& message, Hint hint) {
@@ -683,7 +768,8 @@ void Payroll::Fail(const Record& record, const std::string& message, Hint hint) 
 // A row out: the record's cells, then the figures (none for a failed record), the error and the
 // working where it is asked for.
 void Payroll::WriteRow(const Record& record, const double* figures, std::string_view error,
-                       std::string_view working, const tax::Schedule* year) {
+                       std::string_view working, const tax::Schedule* year,
+                       std::optional<double> solved, std::string_view note) {
   // a failed row has no year: it was not computed with one
   const std::string_view yearText = year && writesYear_ ? year->taxYear : "";
   if (sheet_) {
@@ -694,7 +780,12 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
     sheet_->Row(record, columnCount_, figures, std::size(kOutputFigures), {texts, count});
     return;
   }
-  AppendFields(record);
+  const std::string salary = solved ? SalaryText(*solved) : std::string();
+  AppendFields(record, solved && !addsSalary_ ? inputs_.column[0] : -1, salary);
+  if (addsSalary_) {
+    line_ += delimiter_;
+    AppendText(salary);
+  }
   for (std::size_t k = 0; k < std::size(kOutputFigures); ++k) {
     line_ += delimiter_;
     if (!figures) continue;
@@ -718,6 +809,10 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
   if (writesYear_) {
     line_ += delimiter_;
     line_.append(yearText);
+  }
+  if (options_.solveSalary) {
+    line_ += delimiter_;
+    AppendText(note);
   }
   if (options_.explain) {
     line_ += delimiter_;

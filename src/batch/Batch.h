@@ -69,6 +69,11 @@ struct Options {
   // Called with the number of records read, every kProgressEvery records.
   std::function<void(std::size_t)> progress;
   ControlWords controls;  // nvcalc-batch's options by default
+  // Each row's monthly salary is found for the net monthly salary in its TargetNetMonthlySalary
+  // column: written into its MonthlySalary column (appended before the figures where it has
+  // none), with the figures of that salary and, in a Note column after Error (and TaxYear), the
+  // salaries above it that take home less. CSV output only.
+  bool solveSalary = false;
 };
 
 inline constexpr std::size_t kProgressEvery = 4096;
@@ -101,6 +106,8 @@ inline constexpr const auto& kOutputFigures = tax::kOutputs;
 inline constexpr std::string_view kErrorColumn = "Error";
 inline constexpr std::string_view kWorkingColumn = "Working";
 inline constexpr std::string_view kTaxYearColumn = form::kTaxYearKey;
+inline constexpr std::string_view kTargetColumn = "TargetNetMonthlySalary";
+inline constexpr std::string_view kNoteColumn = "Note";
 
 enum class Outcome {
   kRead,         // every record of the input has its row
@@ -190,13 +197,20 @@ class Payroll {
   std::optional<std::size_t> NotUnicodeForWorkbook(const Record& record) const;
   void Compute(const Record& record);
   bool ReadInput(const Record& record, std::size_t k, double& value);
+  bool ReadAmount(const Record& record, std::size_t column, std::string_view name, double& value);
+  bool Solve(const Record& record, const tax::Schedule& year, tax::SalaryFigures& figures,
+             std::string& note);
+  std::string SalaryText(double salary) const;
+  static amount::AmountFormat SalaryFormat(const Options& options);
   const tax::Schedule* RowYear(const Record& record);
   void WriteRow(const Record& record, const double* figures, std::string_view error,
-                std::string_view working, const tax::Schedule* year);
+                std::string_view working, const tax::Schedule* year,
+                std::optional<double> solved = std::nullopt, std::string_view note = {});
   std::string ShortRowProblem(const Record& record) const;
   std::string DelimiterHint(const Record& record) const;
   void Fail(const Record& record, const std::string& message, Hint hint = Hint::kNone);
-  void AppendFields(const Record& record);
+  // The record's cells, but the one at `replaced` (where it is not -1), which is `replacement`.
+  void AppendFields(const Record& record, int replaced = -1, std::string_view replacement = {});
   void AppendText(std::string_view text);
   void Stop(Outcome outcome, std::string problem);
 
@@ -207,6 +221,9 @@ class Payroll {
   std::unique_ptr<Recoder> toUtf8_;  // for a locale whose character set is not UTF-8
   std::unique_ptr<Recoder> fromUtf8_;
   std::vector<amount::AmountFormat> formats_;  // each figure's, in the output's form
+  amount::AmountFormat salaryFormat_;          // a salary found, to the paisa
+  int targetColumn_ = -1;                      // where the net wanted stands, solving
+  bool addsSalary_ = false;  // solving, the input has no MonthlySalary column: one is added
   std::string name_;
   CsvReader* reader_ = nullptr;
   std::unique_ptr<CsvReader> pieces_;  // the reader of an input given by Feed

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "batch/Columns.h"
+#include "batch/XlsxReader.h"
 #include "explain/ExplainText.h"
 #include "tax/Schedule.h"
 #include "tax/TaxYears.h"
@@ -42,7 +44,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.set_help_flag();  // the help is HelpText, printed by the caller
   app.allow_extras(false);
   bool help = false, version = false, list = false, exact = false;
-  std::optional<std::string> taxYear, delimiter, sheet, output;
+  std::optional<std::string> taxYear, delimiter, sheet, output, solveFor;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   app.add_flag("--list-tax-years", list);
@@ -53,6 +55,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.add_option("--delimiter", delimiter);
   app.add_option("--sheet", sheet);
   app.add_option("-o,--output", output);
+  app.add_option("--solve-for", solveFor);
   app.add_option("files", command.files);
 
   // The words of a value missing after its option, by the option's name.
@@ -61,6 +64,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--delimiter", "--delimiter needs a character"},
       {"--sheet", "--sheet needs the name of a worksheet"},
       {"--output", "-o, --output needs a file name ('-' for standard output)"},
+      {"--solve-for", "--solve-for needs the figure to find: MonthlySalary"},
   };
   // "--sheet=" gives an empty value, where CLI11 would take the next argument for it
   for (const std::string& argument : arguments) {
@@ -113,6 +117,13 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     if (output->empty()) return UsageError(std::string(kNeeds[3].second));
     command.output = *output;
   }
+  if (solveFor) {
+    if (NormalizedName(*solveFor) != NormalizedName(ColumnName(tax::Figure::MonthlySalary)))
+      return UsageError("--solve-for finds MonthlySalary, not '" + *solveFor + "'");
+    if (IsWorkbook(command.output, ""))
+      return UsageError("--solve-for writes CSV; a workbook cannot be written with it yet");
+    command.options.solveSalary = true;
+  }
   if (command.locale) {
     command.options.windowInput = true;
     if (command.options.output == FigureForm::kMachine)
@@ -163,6 +174,15 @@ Options:
                    ("Tax year" and the like) gives each row its own year, an empty cell
                    the one of --tax-year
   --list-tax-years show the tax years held, newest first, each with its Act, and exit
+  --solve-for MonthlySalary
+                   find each row's monthly salary from the net monthly salary it wants, in
+                   a TargetNetMonthlySalary column ("Target net monthly salary"): the
+                   smallest salary to the paisa whose net monthly salary, as the window
+                   shows it, is at least that, with the row's extras and year. It goes into
+                   the MonthlySalary column (added before the figures where there is none),
+                   the figures are that salary's, and a Note column after Error says where
+                   higher salaries take home less again (past the surcharge's threshold). CSV
+                   output only
   --exact          write each figure as the shortest decimal that reads back to the same double
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
@@ -208,6 +228,14 @@ Example:
   7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,
   8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
   $ nvcalc-batch --sheet "March 2014" payroll.xlsx -o payroll-tax.xlsx
+  $ cat wanted.csv
+  Id,TargetNetMonthlySalary
+  1,609916.66
+  2,100000
+  $ nvcalc-batch --tax-year 2025-26 --solve-for MonthlySalary wanted.csv
+  Id,TargetNetMonthlySalary,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear,Note
+  1,609916.66,833333.32,10000000,2680999.94,223416.66,7318999.90,609916.66,,2025-26,every salary from 833333.34 to 865843.41 a month takes home less
+  2,100000,100561.80,1206742,6741.58,561.80,1200000.02,100000.00,,2025-26,
   $ nvcalc-batch --tax-year 2025-26 payroll.csv
   Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear
   7,Amina,150000,100000,1900000,83000.00,6916.67,1817000.00,151416.67,,2025-26

@@ -122,6 +122,35 @@ TEST(BatchCommand, TheHelpsExamplesAreWhatItPrints) {
   EXPECT_EQ(year.out, HelpExample(help.out, "nvcalc-batch --tax-year 2025-26 payroll.csv"));
 }
 
+// --solve-for MonthlySalary finds each row's salary from the net it wants, with the row's extras
+// and year: into its MonthlySalary column where it has one, else a column of its own; a target
+// that cannot be read or reached fails its row only.
+TEST(BatchCommand, SolveForFindsEachRowsSalary) {
+  const Ran example = RunCommand("--tax-year 2025-26 --solve-for MonthlySalary",
+                                 "Id,TargetNetMonthlySalary\n1,609916.66\n2,100000\n");
+  EXPECT_EQ(example.status, 0) << example.err;
+  EXPECT_EQ(example.out, HelpExample(RunCommand("--help").out,
+                                     "nvcalc-batch --tax-year 2025-26 --solve-for MonthlySalary "
+                                     "wanted.csv"));
+  const Ran inPlace = RunCommand("--solve-for 'Monthly Salary'",
+                                 "Id,Monthly Salary,Eid,Target net monthly salary\n"
+                                 "1,5,100000,145208.33\n2,5,0,-1\n3,5,0,1e15\n");
+  EXPECT_EQ(inPlace.status, 1);
+  EXPECT_EQ(inPlace.out,
+            "Id,Monthly Salary,Eid,Target net monthly salary,TotalTaxable,AnnualTax,MonthlyTax,"
+            "AnnualIncome,NetMonthlySalary,Error,Note\n"
+            "1,149999.99,100000,145208.33,1900000,157499.98,13125.00,1742499.90,145208.33,,\n"
+            "2,5,0,-1,,,,,,TargetNetMonthlySalary: the target is negative: no salary is needed "
+            "for it,\n"
+            "3,5,0,1e15,,,,,,TargetNetMonthlySalary: the target is beyond what the window shows "
+            "in full,\n");
+  for (const char* refused : {"--solve-for Eid", "--solve-for MonthlySalary -o out.xlsx"})
+    EXPECT_EQ(RunCommand(refused, "Id,TargetNetMonthlySalary\n1,5\n").status, 2) << refused;
+  const Ran noTarget = RunCommand("--solve-for MonthlySalary", "Id,MonthlySalary\n1,5\n");
+  EXPECT_EQ(noTarget.status, 2);
+  EXPECT_NE(noTarget.err.find("it has no TargetNetMonthlySalary column"), std::string::npos);
+}
+
 // A TaxYear column gives each row its year, over the option's; a year it cannot read fails its
 // row only; an empty cell takes the option's year, and without one fails too.
 TEST(BatchCommand, ATaxYearColumnGivesEachRowItsYear) {
