@@ -144,10 +144,10 @@ std::string TaxYearList() {
 std::string HelpText() {
   static constexpr std::string_view kHelp = R"(Usage: nvcalc-batch [OPTION]... [FILE]...
 Computes the Pakistan salary income tax of a tax year ({} unless --tax-year names another,
-{} to {}) for every row of payroll files, CSV or .xlsx
-workbooks, with exactly the figures of the NV-ITCalculator window, and writes the rows out
-again with the figures appended, as CSV or, with -o FILE.xlsx, as a workbook. With no FILE, or
-where FILE is -, reads standard input.
+{} to {}) for every row of payroll files, CSV, .xlsx workbooks or
+OpenDocument spreadsheets (.ods), with exactly the figures of the NV-ITCalculator window, and
+writes the rows out again with the figures appended, as CSV or, with -o FILE.xlsx, as a
+workbook. With no FILE, or where FILE is -, reads standard input.
 
 The first line of each file is its header; in a workbook, the first row with a value of its
 first worksheet, or of the one --sheet names. The inputs are found by column name, whatever the

@@ -1,5 +1,8 @@
 #include "batch/XlsxReader.h"
 
+#include "batch/OdsContent.h"
+#include "batch/XmlEvents.h"
+
 #include "amount/Amount.h"
 
 #include <expat.h>
@@ -30,31 +33,10 @@ constexpr std::string_view kRelationshipsNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::size_t kMostColumns = 16384;  // XFD, the last column a worksheet has
 
-std::string_view LocalName(std::string_view name) {
-  const std::size_t bar = name.rfind('|');
-  return bar == std::string_view::npos ? name : name.substr(bar + 1);
-}
-
-// An attribute's value by namespace and local name, or null.
-const char* Attribute(const char** attributes, std::string_view local,
-                      std::string_view space = "") {
-  for (; *attributes; attributes += 2) {
-    const std::string_view name = attributes[0];
-    const std::size_t bar = name.rfind('|');
-    const std::string_view nameSpace = bar == std::string_view::npos ? "" : name.substr(0, bar);
-    if (LocalName(name) == local && nameSpace == space) return attributes[1];
-  }
-  return nullptr;
-}
-
-std::optional<long> Integer(const char* text) {
-  if (!text) return std::nullopt;
-  long value = 0;
-  const std::string_view view(text);
-  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  if (error != std::errc{} || end != view.data() + view.size()) return std::nullopt;
-  return value;
-}
+using xml::Attribute;
+using xml::Integer;
+using xml::LocalName;
+using XmlHandler = xml::Handler;
 
 // OOXML writes characters XML cannot hold as _xHHHH_.
 std::string DecodeEscapes(std::string text) {
@@ -153,17 +135,6 @@ std::string DateText(double serial, bool date1904) {
   }
   return text;
 }
-
-// The events of one XML part.
-class XmlHandler {
- public:
-  virtual void Start(std::string_view name, const char** attributes) = 0;
-  virtual void End(std::string_view name) = 0;
-  virtual void Text(std::string_view) {}
-
- protected:
-  ~XmlHandler() = default;
-};
 
 struct Relationship {
   std::string type;
@@ -478,13 +449,16 @@ bool LooksLikeCompoundDocument(std::string_view start) {
 }
 
 bool IsWorkbook(std::string_view name, std::string_view start) {
-  constexpr std::string_view kExtension = ".xlsx";
   if (LooksLikeZip(start)) return true;
-  if (name.size() < kExtension.size()) return false;
-  const std::string_view end = name.substr(name.size() - kExtension.size());
-  return std::equal(end.begin(), end.end(), kExtension.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
+  for (const std::string_view extension : {".xlsx", ".ods"}) {
+    if (name.size() < extension.size()) continue;
+    const std::string_view end = name.substr(name.size() - extension.size());
+    if (std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        }))
+      return true;
+  }
+  return false;
 }
 
 // The longest single token a part may hold: a cell's text is at most 32,767 characters, and its
@@ -609,7 +583,36 @@ bool XlsxReader::ReadBytes(std::string_view bytes, const std::string& sheet, std
   return Read(archive, sheet, error);
 }
 
+bool XlsxReader::ReadOpenDocument(Archive& archive, const std::string& sheet, std::string& error) {
+  OdsContent content(sheet, handler_, stopped_);
+  if (!archive.Parse("content.xml", content, stopped_, error)) return false;
+  sheetNames_ = content.SheetNames();
+  if (content.TooLarge()) {
+    error = fmt::format(
+        "its table repeats its cells to more than {} of them: it is refused as "
+        "a possible bomb",
+        OdsContent::kMostCells);
+    return false;
+  }
+  if (!content.Found()) {
+    if (sheet.empty()) {
+      error = "its spreadsheet has no table: is it an OpenDocument spreadsheet at all?";
+    } else {
+      std::string names;
+      for (const std::string& name : sheetNames_)
+        names += (names.empty() ? "\"" : ", \"") + name + "\"";
+      error = fmt::format("it has no worksheet named \"{}\"; it has {}", sheet, names);
+    }
+    return false;
+  }
+  sheetName_ = content.SheetName();
+  return true;
+}
+
 bool XlsxReader::Read(Archive& archive, const std::string& sheet, std::string& error) {
+  // an OpenDocument spreadsheet has its content in one part and no OOXML package relationships
+  if (!archive.Has("_rels/.rels") && archive.Has("content.xml"))
+    return ReadOpenDocument(archive, sheet, error);
   const bool never = false;
   RelationshipsHandler package;
   if (!archive.Parse("_rels/.rels", package, never, error)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 
-// Reading a worksheet of an .xlsx workbook, row by row: the zip archive through libzip, its XML
+// Reading a worksheet of an .xlsx workbook (or a table of an OpenDocument spreadsheet, .ods, by
+// OdsContent), row by row: the zip archive through libzip, its XML
 // parts through expat as streams, so that memory does not grow with the rows (only the
 // workbook's table of shared strings is held whole). Each row that holds a value is handed over
 // as a record, with each cell's text and kind: shared, inline and rich text, numbers as the
@@ -23,8 +24,9 @@ bool LooksLikeZip(std::string_view start);
 // Whether they are those of a compound document: a legacy .xls, or an encrypted workbook.
 bool LooksLikeCompoundDocument(std::string_view start);
 // Whether an input named `name` ("" for standard input) that starts with `start` is read as a
-// workbook: where it looks like a zip, or its name ends in ".xlsx" in any letter case.
-//   IsWorkbook("Pay.XLSX", "") && IsWorkbook("", "PK\x03\x04") && !IsWorkbook("pay.csv", "Id,")
+// workbook: where it looks like a zip, or its name ends in ".xlsx" or ".ods" in any letter case.
+//   IsWorkbook("Pay.XLSX", "") && IsWorkbook("pay.ods", "") && IsWorkbook("", "PK\x03\x04") &&
+//   !IsWorkbook("pay.csv", "Id,")
 bool IsWorkbook(std::string_view name, std::string_view start);
 
 // How many times the archive's size its parts may unpack to, and at least how much.
@@ -52,6 +54,7 @@ class XlsxReader {
  private:
   struct Archive;
   bool Read(Archive& archive, const std::string& sheet, std::string& error);
+  bool ReadOpenDocument(Archive& archive, const std::string& sheet, std::string& error);
 
   RecordHandler handler_;
   bool stopped_ = false;

@@ -407,6 +407,72 @@ class HeaderPlaces(unittest.TestCase):
                       chosen.stderr)
 
 
+ODS_CONTENT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"
+ office:version="1.3"><office:body><office:spreadsheet>
+<table:table table:name="Summary"><table:table-row><table:table-cell office:value-type="string"><text:p>Total</text:p></table:table-cell></table:table-row></table:table>
+<table:table table:name="March"><table:table-column table:number-columns-repeated="6"/>
+<table:table-row><table:table-cell office:value-type="string"><text:p>March 2014 payroll</text:p></table:table-cell><table:table-cell table:number-columns-repeated="1023"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>Id</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Name</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Monthly Salary</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Eid/Christmas Bonus</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>CNIC</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Joined</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="7"><text:p>7</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Amina<text:s text:c="2"/>Khan</text:p><office:annotation><text:p>not part of the cell</text:p></office:annotation></table:table-cell><table:table-cell office:value-type="currency" office:currency="PKR" office:value="150000.25"><text:p>Rs 150,000</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="100000"><text:p>100,000</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>04210-7654321-2</text:p></table:table-cell><table:table-cell office:value-type="date" office:date-value="2010-01-05"><text:p>05/01/10</text:p></table:table-cell></table:table-row>
+<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="float" office:value="8"><text:p>8</text:p></table:table-cell><table:table-cell table:number-columns-spanned="2" office:value-type="string"><text:p>Merged</text:p></table:table-cell><table:covered-table-cell/><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="9"><text:p>9</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Err</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="1e309"/><table:table-cell office:value-type="string" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="10"><text:p>10</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Date</text:p></table:table-cell><table:table-cell office:value-type="date" office:date-value="2010-01-05"/></table:table-row>
+<table:table-row table:number-rows-repeated="1048570"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document-content>"""
+
+
+def ods(name, content=ODS_CONTENT):
+    """An OpenDocument spreadsheet as Calc lays it out: the mimetype first and stored."""
+    with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED) as book:
+        book.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet",
+                      compress_type=zipfile.ZIP_STORED)
+        book.writestr("META-INF/manifest.xml",
+                      '<?xml version="1.0"?><manifest:manifest xmlns:manifest="urn:oasis:names:'
+                      'tc:opendocument:xmlns:manifest:1.0"/>')
+        book.writestr("content.xml", content)
+    return path(name)
+
+
+class OpenDocument(unittest.TestCase):
+    def test_an_ods_spreadsheet_is_read_as_a_workbook_is(self):
+        ran = run("--sheet", "March", "--exact", ods("march.ods"))
+        self.assertEqual(ran.returncode, 1, ran.stderr)
+        rows = ran.stdout.decode().splitlines()
+        self.assertEqual(rows[0], "Id,Name,Monthly Salary,Eid/Christmas Bonus,CNIC,Joined,"
+                                  "TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
+                                  "NetMonthlySalary,Error")
+        # the currency cell's stored value, not its text; text with its spaces, not the comment
+        self.assertTrue(rows[1].startswith("7,Amina  Khan,150000.25,100000,04210-7654321-2,"
+                                           "2010-01-05,1900003,"), rows[1])
+        # a merged cell's covered neighbour is empty; a repeated row is two rows
+        self.assertEqual(rows[2].split(",")[:6], ["8", "Merged", "", "TRUE", "", ""])
+        self.assertEqual(rows[3].split(",")[:6], ["8", "Merged", "", "TRUE", "", ""])
+        self.assertIn('MonthlySalary: ""1e309"" is a number beyond the range of amounts', rows[4])
+        self.assertIn('MonthlySalary: ""2010-01-05"" is a date, not an amount', rows[5])
+        self.assertEqual(len(rows), 6)  # the empty rows repeated to the end are no rows
+        self.assertIn(b"line 1 above the header skipped", ran.stderr)
+        # its first table has no payroll: the refusal names the other
+        first = run(ods("first.ods"))
+        self.assertEqual(first.returncode, 2)
+        self.assertIn(b'(read from its worksheet "Summary"; it also has "March": see --sheet)',
+                      first.stderr)
+        missing = run("--sheet", "April", ods("april.ods"))
+        self.assertIn(b'no worksheet named "April"; it has "Summary", "March"', missing.stderr)
+        # a few hundred bytes that repeat one cell across every column and down every row
+        bomb = run(ods("bomb.ods", ODS_CONTENT.replace(
+            '<table:table-row table:number-rows-repeated="1048570"><table:table-cell '
+            'table:number-columns-repeated="1024"/>',
+            '<table:table-row table:number-rows-repeated="1048570"><table:table-cell '
+            'table:number-columns-repeated="16384" office:value-type="float" office:value="1"/>')),
+            "--sheet", "March")
+        self.assertEqual(bomb.returncode, 2)
+        self.assertIn(b"refused as a possible bomb", bomb.stderr)
+
+
 class BlankRows(unittest.TestCase):
     def test_rows_only_a_formula_left_blank_are_no_employees(self):
         ran = run(filled_down("filled-down.xlsx"))
