@@ -189,6 +189,13 @@ void Payroll::Begin(std::string_view name) {
 }
 
 bool Payroll::Feed(std::string_view bytes) {
+  // Until the header has ended, a piece at a time, so that an input without one is refused
+  // after kHeaderAtMost bytes however much of it is given at once.
+  constexpr std::size_t kPiece = 1 << 16;
+  while (outcome_ == Outcome::kRead && pieces_ && inHeader_ && bytes.size() > kPiece) {
+    Feed(bytes.substr(0, kPiece));
+    bytes.remove_prefix(kPiece);
+  }
   if (outcome_ != Outcome::kRead || !pieces_) return false;
   pieces_->Feed(piecesDecoder_.Decode(bytes));
   if (inHeader_ && outcome_ == Outcome::kRead && (headerBytes_ += bytes.size()) > kHeaderAtMost)

@@ -62,6 +62,9 @@ std::string_view FaultText(CsvFault fault) {
 CsvReader::CsvReader(RecordHandler handler, std::optional<char> delimiter)
     : handler_(std::move(handler)), delimiter_(delimiter) {
   if (csv_init(&parser_, kOptions) != 0) throw std::bad_alloc();
+  // libcsv grows a field's buffer by this much each time: by its default of 128 bytes, a field
+  // of megabytes is copied tens of thousands of times over
+  csv_set_blk_size(&parser_, kFieldBufferStep);
   csv_set_space_func(&parser_, NoBlanks);
   if (delimiter_) csv_set_delim(&parser_, static_cast<unsigned char>(*delimiter_));
 }

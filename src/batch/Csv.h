@@ -53,6 +53,7 @@ class CsvReader {
   // The first line while the delimiter is still to be decided, at most kFirstLineAtMost bytes of
   // it: no header is that long, and a file without a line end is not held whole for it.
   static constexpr std::size_t kFirstLineAtMost = 1 << 20;
+  static constexpr std::size_t kFieldBufferStep = 1 << 16;
   std::string firstLine_;
   std::vector<std::string> fields_;  // reused from record to record
   std::size_t fieldCount_ = 0;
