@@ -721,7 +721,16 @@ void Payroll::Compute(const Record& record) {
     annualTaxTotal_.Add(figures.AnnualTax);
     annualIncomeTotal_.Add(figures.AnnualIncome);
   }
+  // From CSV to a workbook, the inputs as the numbers they were read as
+  if (sheet_ && !record.cells) {
+    amounts_.clear();
+    for (std::size_t k = 0; k < tax::kInputCount; ++k)
+      if (inputs_.column[k] >= 0)
+        amounts_.push_back(
+            {static_cast<std::size_t>(inputs_.column[k]), tax::AmountOf(figures, tax::kInputs[k])});
+  }
   WriteRow(record, values, "", working, year, solved, note);
+  amounts_.clear();
 }
 
 // The salary for the row's target net monthly salary with the row's extras; false where the row
@@ -784,7 +793,7 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
     std::size_t count = 1;
     if (writesYear_) texts[count++] = yearText;
     if (options_.explain) texts[count++] = working;
-    sheet_->Row(record, columnCount_, figures, std::size(kOutputFigures), {texts, count});
+    sheet_->Row(record, columnCount_, figures, std::size(kOutputFigures), {texts, count}, amounts_);
     return;
   }
   const std::string salary = solved ? SalaryText(*solved) : std::string();

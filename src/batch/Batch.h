@@ -27,6 +27,7 @@
 #include "batch/Csv.h"
 #include "batch/Recode.h"
 #include "batch/Utf16.h"
+#include "batch/XlsxWriter.h"
 #include "form/FieldFormats.h"
 #include "tax/SalaryFigures.h"
 
@@ -223,6 +224,7 @@ class Payroll {
   std::vector<amount::AmountFormat> formats_;  // each figure's, in the output's form
   amount::AmountFormat salaryFormat_;          // a salary found, to the paisa
   int targetColumn_ = -1;                      // where the net wanted stands, solving
+  std::vector<XlsxWriter::Amount> amounts_;    // the row's input cells as read, for a workbook
   bool addsSalary_ = false;  // solving, the input has no MonthlySalary column: one is added
   std::string name_;
   CsvReader* reader_ = nullptr;

@@ -141,9 +141,16 @@ void XlsxWriter::Header(const Record& header, std::size_t columns,
 }
 
 void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figures,
-                     std::size_t figureCount, std::span<const std::string_view> texts) {
-  for (std::size_t i = 0; i < columns && i < row.fieldCount; ++i)
-    Cell(i, row.fields[i], row.cells ? &(*row.cells)[i] : nullptr);
+                     std::size_t figureCount, std::span<const std::string_view> texts,
+                     std::span<const Amount> amounts) {
+  for (std::size_t i = 0; i < columns && i < row.fieldCount; ++i) {
+    const auto amount = std::find_if(amounts.begin(), amounts.end(),
+                                     [i](const Amount& a) { return a.column == i; });
+    if (amount != amounts.end() && !row.fields[i].empty())
+      Number(i, amount->value, nullptr, row.fields[i].size() + 1);
+    else
+      Cell(i, row.fields[i], row.cells ? &(*row.cells)[i] : nullptr);
+  }
   if (figures) {
     for (std::size_t k = 0; k < figureCount; ++k)
       Number(columns + k, figures[k], figureFormats_[k],

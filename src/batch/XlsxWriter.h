@@ -37,8 +37,14 @@ class XlsxWriter {
               std::span<const std::string_view> appended);
   // A row: its `columns` cells, then the figures (none for an error row), then `texts`: the
   // error and the further columns the header appended after it (the tax year, the working).
+  // `amounts` holds, for a row read from CSV, the amount each input cell was read as, by column,
+  // written as numbers in place of their text.
+  struct Amount {
+    std::size_t column;
+    double value;
+  };
   void Row(const Record& row, std::size_t columns, const double* figures, std::size_t figureCount,
-           std::span<const std::string_view> texts);
+           std::span<const std::string_view> texts, std::span<const Amount> amounts = {});
   // Writes the workbook out; false with the reason where anything could not be written.
   bool Close(std::string& error);
 

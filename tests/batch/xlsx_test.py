@@ -216,7 +216,8 @@ class WritingWorkbooks(unittest.TestCase):
         ran = run("-o", out, stdin=csv)
         self.assertEqual(ran.returncode, 1)  # Bilal's row is an error row, in place
         rows = list(openpyxl.load_workbook(out).active.values)
-        self.assertEqual(rows[1][:4], ("7", "Amina", "150000", 1800000))
+        # an input read as an amount is a number; text that is not one stays as it was
+        self.assertEqual(rows[1][:4], ("7", "Amina", 150000, 1800000))
         self.assertEqual(rows[2][:3], ("8", "Bilal", "x"))
         self.assertEqual(rows[2][3:8], (None,) * 5)
         self.assertIn("is not an amount", rows[2][8])
@@ -234,7 +235,7 @@ class WritingWorkbooks(unittest.TestCase):
         rows = list(openpyxl.load_workbook(out).active.values)  # it opens
         self.assertEqual(rows[1][:3], ("1", None, "150000"))
         self.assertIn('column 2 holds "Jos\\xE9", which is not UTF-8 text', rows[1][8])
-        self.assertEqual(rows[2][:4], ("2", "Ali", "1", 12))
+        self.assertEqual(rows[2][:4], ("2", "Ali", 1, 12))
         header = run("-o", path("refused.xlsx"), stdin=b"Id,Nam\xe9,MonthlySalary\n1,x,1\n")
         self.assertEqual(header.returncode, 2)
         self.assertFalse(os.path.exists(path("refused.xlsx")))
