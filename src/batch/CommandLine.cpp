@@ -218,6 +218,18 @@ Exit status: 0 if every row was computed, 1 if some row was not, 2 for a usage e
 that cannot be read or is refused, or output that cannot be written; after status 2, a FILE
 given with -o is left as it was.
 
+Each option by example:
+  nvcalc-batch --locale pay.csv            amounts as the locale writes them: "150,000.50"
+  nvcalc-batch --exact pay.csv             figures to the last bit: 20416.710416666665
+  nvcalc-batch --explain pay.csv           a Working column with each row's working
+  nvcalc-batch --delimiter ';' pay.csv     cells separated by ';', whatever the header says
+  nvcalc-batch --sheet Pay pay.xlsx        the worksheet "Pay" of a workbook
+  nvcalc-batch -o pay-tax.xlsx pay.csv     a workbook, put in place only once all went well
+  nvcalc-batch --tax-year 2025-26 pay.csv  the tables of 2025-26, each row saying so
+  nvcalc-batch --list-tax-years            the years held, newest first
+  nvcalc-batch --solve-for MonthlySalary wanted.csv
+                                           each row's salary from the net it wants
+
 Example:
   $ cat payroll.csv
   Id,Name,MonthlySalary,Eid
