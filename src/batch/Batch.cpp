@@ -754,8 +754,7 @@ bool Payroll::Solve(const Record& record, const tax::Schedule& year, tax::Salary
   figures = answer.figures;
   for (const solve::Shortfall& shortfall : answer.shortfalls) {
     if (!note.empty()) note += "; ";
-    note += fmt::format("every salary from {} to {} a month takes home less",
-                        SalaryText(shortfall.from), SalaryText(shortfall.to));
+    note += solve::ShortfallText(SalaryText(shortfall.from), SalaryText(shortfall.to));
   }
   return true;
 }

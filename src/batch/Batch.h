@@ -107,7 +107,7 @@ inline constexpr const auto& kOutputFigures = tax::kOutputs;
 inline constexpr std::string_view kErrorColumn = "Error";
 inline constexpr std::string_view kWorkingColumn = "Working";
 inline constexpr std::string_view kTaxYearColumn = form::kTaxYearKey;
-inline constexpr std::string_view kTargetColumn = "TargetNetMonthlySalary";
+inline constexpr std::string_view kTargetColumn = form::kTargetNetKey;
 inline constexpr std::string_view kNoteColumn = "Note";
 
 enum class Outcome {

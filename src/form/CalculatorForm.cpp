@@ -69,7 +69,7 @@ void CalculatorForm::ReportShown() {
   reportAt_.reset();
 }
 
-Reaction CalculatorForm::Pending(Reaction reaction) {
+Reaction CalculatorForm::Hold(Reaction reaction) {
   reportPending_ = !reaction.error.empty();
   reportAt_ = reaction.at;
   return reaction;
@@ -96,7 +96,7 @@ Reaction CalculatorForm::ChooseSchedule(const tax::Schedule& schedule) {
   schedule_ = &schedule;
   Reaction reaction = Recalculate();
   reaction.outcome.changed = true;
-  return Pending(std::move(reaction));
+  return Hold(std::move(reaction));
 }
 
 Reaction CalculatorForm::React(tax::Figure figure, field::Outcome outcome) {
@@ -120,7 +120,7 @@ Reaction CalculatorForm::React(tax::Figure figure, field::Outcome outcome) {
     reaction.error = ErrorBoxText(kInvalidInputMessage);
     reaction.at = figure;
   }
-  return Pending(std::move(reaction));
+  return Hold(std::move(reaction));
 }
 
 Reaction CalculatorForm::Recalculate() {

@@ -99,11 +99,13 @@ class CalculatorForm {
   // The front-end showed the box: edits are taken again, and a field refused as invalid has its
   // whole text selected.
   void ReportShown();
+  // A reaction from beside the fields (the take-home target): its error box, where it has one,
+  // holds every edit until it is shown, as a field's own does.
+  Reaction Hold(Reaction reaction);
 
  private:
   field::FieldModel& Model(tax::Figure figure) { return fields_[static_cast<std::size_t>(figure)]; }
   Reaction React(tax::Figure figure, field::Outcome outcome);
-  Reaction Pending(Reaction reaction);
 
   const tax::Schedule* schedule_;
   std::vector<field::FieldModel> fields_;

@@ -37,6 +37,11 @@ inline constexpr FigureWords kVocabulary[tax::kFigureCount] = {
 inline constexpr const char* kTaxYearKey = "TaxYear";
 inline constexpr const char* kTaxYearCaption = "Tax year";
 
+// The words of the net monthly salary a search for the salary aims at: the key of a payroll's
+// column and of a share link, and the caption of the field that takes it.
+inline constexpr const char* kTargetNetKey = "TargetNetMonthlySalary";
+inline constexpr const char* kTargetNetCaption = "Net monthly salary wanted";
+
 // A figure's key: "OverTime".
 constexpr const char* Key(tax::Figure figure) {
   return kVocabulary[static_cast<std::size_t>(figure)].key;

@@ -29,20 +29,24 @@ std::string MachineText(double value) {
 
 }  // namespace
 
-std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule) {
+std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule,
+                          std::optional<double> targetNet) {
   std::string fragment;
   for (std::size_t k = 0; k < kInputCount; ++k) {
     if (k > 0) fragment += '&';
     fragment += fmt::format("{}={}", InputName(k),
                             MachineText(tax::AmountOf(figures, static_cast<tax::Figure>(k))));
   }
-  return fragment + fmt::format("&{}={}", kTaxYearKey, schedule.taxYear);
+  fragment += fmt::format("&{}={}", kTaxYearKey, schedule.taxYear);
+  if (targetNet) fragment += fmt::format("&{}={}", kTargetNetKey, MachineText(*targetNet));
+  return fragment;
 }
 
 SharedInputs ReadShareFragment(std::string_view fragment) {
   SharedInputs shared;
   shared.schedule = &tax::SalarySchedule();
-  std::array<bool, kInputCount + 1> seen{};  // the inputs, then the year
+  constexpr std::size_t kYear = kInputCount, kTarget = kInputCount + 1;
+  std::array<bool, kInputCount + 2> seen{};  // the inputs, the year, the take-home target
   while (!fragment.empty()) {
     const std::size_t end = std::min(fragment.find('&'), fragment.size());
     const std::string_view pair = fragment.substr(0, end);
@@ -52,7 +56,8 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
     const std::string_view name = pair.substr(0, equals);
     std::size_t k = 0;
     while (k < kInputCount && InputName(k) != name) ++k;
-    if ((k == kInputCount && name != kTaxYearKey) || equals == std::string_view::npos) {
+    if (k == kInputCount && name == kTargetNetKey) k = kTarget;
+    if ((k == kYear && name != kTaxYearKey) || equals == std::string_view::npos) {
       shared.error = fmt::format("{} is not one of the inputs", amount::QuoteCell(name));
       return shared;
     }
@@ -61,7 +66,7 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
       return shared;
     }
     seen[k] = true;
-    if (k == kInputCount) {
+    if (k == kYear) {
       const tax::TaxYearLookup year = tax::FindTaxYear(pair.substr(equals + 1));
       if (!year.schedule) {
         shared.error = fmt::format("{}: {}", name, year.error);
@@ -76,7 +81,10 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
       shared.error = fmt::format("{}: {}", name, read.error);
       return shared;
     }
-    shared.inputs[k] = read.value;
+    if (k == kTarget)
+      shared.targetNet = read.value;
+    else
+      shared.inputs[k] = read.value;
   }
   return shared;
 }

@@ -8,6 +8,7 @@
 //     "TaxYear=2025-26"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,15 +17,19 @@
 
 namespace form {
 
-std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule);
+// In the take-home mode, the net monthly salary wanted goes last:
+//   "...&TaxYear=2025-26&TargetNetMonthlySalary=100000"
+std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule,
+                          std::optional<double> targetNet = std::nullopt);
 
 struct SharedInputs {
   std::array<double, tax::kInputCount> inputs{};  // MonthlySalary to Gratuity
   const tax::Schedule* schedule = nullptr;        // the link's year; 2013-14 where it names none
+  std::optional<double> targetNet;  // the take-home mode's target; none for the ordinary form
   std::string error;  // why the fragment is refused; empty where it is read
 };
 
-// Reads a fragment (without its "#"): each input and the year at most once, in any order,
+// Reads a fragment (without its "#"): each input, the year and the target at most once, in any order,
 // missing inputs 0; a link without a year was made when 2013-14 was the only one. The year is
 // read by any name tax::FindTaxYear accepts. Anything else refuses the whole fragment, with the
 // reason.

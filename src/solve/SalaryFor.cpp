@@ -181,4 +181,8 @@ Answer SalaryFor(Target target, double amount, const tax::SalaryFigures& extras,
   return answer;
 }
 
+std::string ShortfallText(std::string_view from, std::string_view to) {
+  return fmt::format("every salary from {} to {} a month takes home less", from, to);
+}
+
 }  // namespace solve

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tax/SalaryFigures.h"
@@ -48,5 +49,10 @@ inline constexpr double kHighestSalary = 75e12;
 // refused with the reason.
 Answer SalaryFor(Target target, double amount, const tax::SalaryFigures& extras,
                  const tax::Schedule& schedule);
+
+// A shortfall of a net monthly salary in words, the salaries as the caller shows them:
+//   ShortfallText("833,333.34", "865,843.41") ==
+//       "every salary from 833,333.34 to 865,843.41 a month takes home less"
+std::string ShortfallText(std::string_view from, std::string_view to);
 
 }  // namespace solve

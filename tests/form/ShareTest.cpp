@@ -25,6 +25,11 @@ TEST(ShareFragment, HoldsTheSevenInputsInMachineForm) {
   EXPECT_EQ(read.inputs[0], 150000);
   EXPECT_EQ(read.inputs[6], 1e15 / 7);
   EXPECT_EQ(read.schedule, &year);
+  EXPECT_FALSE(read.targetNet) << "the ordinary form's link has no target";
+  // the take-home mode's target goes last and reads back
+  const std::string takeHome = form::ShareFragment(figures, year, 609916.66);
+  EXPECT_TRUE(takeHome.ends_with("&TaxYear=2025-26&TargetNetMonthlySalary=609916.66")) << takeHome;
+  EXPECT_EQ(form::ReadShareFragment(takeHome).targetNet, 609916.66);
 }
 
 TEST(ShareFragment, ReadsAnyOrderAndCountsMissingInputsZero) {
@@ -52,6 +57,8 @@ TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
        "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"},
       {"TaxYear=", "TaxYear: "},
       {"TaxYear=2025-26&TaxYear=2025-26", "TaxYear is given twice"},
+      {"TargetNetMonthlySalary=1&TargetNetMonthlySalary=2", "TargetNetMonthlySalary is given twice"},
+      {"TargetNetMonthlySalary=ten", "TargetNetMonthlySalary: \"ten\" is not an amount"},
   };
   for (const auto& c : cases) {
     const form::SharedInputs read = form::ReadShareFragment(c.fragment);
