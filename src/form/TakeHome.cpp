@@ -45,6 +45,11 @@ Reaction TakeHome::React(CalculatorForm& form, field::Outcome outcome) {
   return reaction;
 }
 
+Reaction TakeHome::Followed(CalculatorForm& form, Reaction reaction) {
+  if (reaction.outcome.changed && reaction.error.empty()) Follow(form);
+  return reaction;
+}
+
 std::string TakeHome::Shown(double amount) const {
   return amount::FormatAmount(amount, DisplayFormat(kTargetFigure), target_.Symbols());
 }
@@ -72,8 +77,14 @@ Reaction TakeHome::Follow(CalculatorForm& form) {
   else
     proof_ += ": the extras alone reach it";
   for (const solve::Shortfall& shortfall : answer.shortfalls)
-    shortfalls_.push_back(solve::ShortfallText(Shown(shortfall.from), Shown(shortfall.to)));
-  return form.Edit(kFound, [&](field::FieldModel& f) { return f.SetValue(answer.salary); });
+    shortfalls_.push_back(
+        fmt::format("Above it, {}.", solve::ShortfallText(Shown(shortfall.from), Shown(shortfall.to))));
+  // A salary that differs only in its paisa shows the same whole rupees, so the field reports no
+  // change: the figures are recalculated whatever it shows.
+  const Reaction set =
+      form.Edit(kFound, [&](field::FieldModel& f) { return f.SetValue(answer.salary); });
+  if (set.refused || !set.error.empty()) return set;
+  return form.Hold(form.Recalculate());
 }
 
 }  // namespace form

@@ -50,9 +50,24 @@ class TakeHome {
   // Finds the salary again, as after a change of the extras or the year.
   Reaction Follow(CalculatorForm& form);
 
+  // The form's own events in this mode: the monthly salary is the search's and takes no edit;
+  // a change of an extra, of the year, or an extra confirmed on leaving it finds the salary again.
+  template <class Operation>
+  Reaction EditForm(CalculatorForm& form, tax::Figure figure, Operation operation) {
+    if (figure == kFound) return {.refused = true};
+    return Followed(form, form.Edit(figure, operation));
+  }
+  Reaction LeaveForm(CalculatorForm& form, tax::Figure figure, bool confirm) {
+    return Followed(form, form.FocusOut(figure, confirm));
+  }
+  Reaction ChooseSchedule(CalculatorForm& form, const tax::Schedule& schedule) {
+    return Followed(form, form.ChooseSchedule(schedule));
+  }
+
   // What the last search found, in the target's symbols: the salary to the paisa, the proof (its
   // net and that of 0.01 less, which falls short), and the ranges of higher salaries that fall
-  // short again; or why no salary reaches the target (Salary() then empty, and the form keeps
+  // short again ("Above it, every salary from 833,333.34 to 865,843.41 a month takes home
+  // less."); or why no salary reaches the target (Salary() then empty, and the form keeps
   // the salary it had).
   const std::string& Salary() const { return salary_; }
   const std::string& Proof() const { return proof_; }
@@ -61,6 +76,7 @@ class TakeHome {
 
  private:
   Reaction React(CalculatorForm& form, field::Outcome outcome);
+  Reaction Followed(CalculatorForm& form, Reaction reaction);
   std::string Shown(double amount) const;
 
   field::FieldModel target_;

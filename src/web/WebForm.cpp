@@ -7,6 +7,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "form/FieldFormats.h"
 #include "form/Messages.h"
 #include "form/Share.h"
+#include "form/TakeHome.h"
 #include "tax/Explanation.h"
 #include "tax/TaxYears.h"
 
@@ -85,11 +87,37 @@ class WebForm {
   PageReaction ChooseTaxYear(const std::string& name) {
     const tax::TaxYearLookup year = tax::FindTaxYear(name);
     if (!year.schedule) return {.error = form::ErrorBoxText(year.error), .refused = true};
-    return ForPage(form_.ChooseSchedule(*year.schedule));
+    return ForPage(takeHome_ ? takeHome_->ChooseSchedule(form_, *year.schedule)
+                             : form_.ChooseSchedule(*year.schedule));
+  }
+
+  // The take-home mode: the net monthly salary wanted is one more field, after the twelve, and
+  // the monthly salary is the search's. Leaving the mode keeps the salary found.
+  static int TargetIndex() { return FieldCount(); }
+  static std::string TargetCaption() { return form::kTargetNetCaption; }
+  static std::string TargetName() { return std::string("e") + form::kTargetNetKey; }
+  bool TakeHomeOn() const { return takeHome_.has_value(); }
+  void SetTakeHome(bool on) {
+    if (on && !takeHome_)
+      takeHome_.emplace(symbols_, form_);
+    else if (!on)
+      takeHome_.reset();
+  }
+  std::string FoundSalary() const { return takeHome_ ? takeHome_->Salary() : ""; }
+  std::string Proof() const { return takeHome_ ? takeHome_->Proof() : ""; }
+  std::string Refusal() const { return takeHome_ ? takeHome_->Refusal() : ""; }
+  // Each range of higher salaries that falls short again, a line each.
+  std::string Shortfalls() const {
+    std::string lines;
+    if (takeHome_)
+      for (const std::string& line : takeHome_->Shortfalls()) lines += line + "\n";
+    return lines;
   }
 
   std::string Text(int i) const { return Model(i).Text(); }
-  bool IsReadOnly(int i) const { return Model(i).IsReadOnly(); }
+  bool IsReadOnly(int i) const {
+    return Model(i).IsReadOnly() || (takeHome_ && Figure(i) == form::TakeHome::kFound);
+  }
   int SelectionStart(int i) const { return Position(i, Model(i).SelectionStart()); }
   int SelectionEnd(int i) const { return Position(i, Model(i).SelectionEnd()); }
   bool CaretAtStart(int i) const { return Model(i).Caret() < Model(i).Anchor(); }
@@ -97,6 +125,7 @@ class WebForm {
   void ChangeSymbols(std::string grouping, std::string decimal, int currencyDecimals) {
     symbols_ = Symbols(std::move(grouping), std::move(decimal), currencyDecimals);
     form_.ChangeSymbols(symbols_);
+    if (takeHome_) takeHome_->ChangeSymbols(symbols_);
   }
 
   // How a computed figure was worked out, in the page's characters: the window's tooltip.
@@ -114,7 +143,11 @@ class WebForm {
   // The seven inputs and the year as a link's fragment, and a fragment back into the form: the
   // year chosen, then each input given its amount as a paste would and confirmed. A fragment
   // that is not wholly right fills nothing; the reason comes back.
-  std::string ShareFragment() const { return form::ShareFragment(form_.Shown(), form_.Schedule()); }
+  std::string ShareFragment() const {
+    return form::ShareFragment(form_.Shown(), form_.Schedule(),
+                               takeHome_ ? std::optional(takeHome_->Target().Value())
+                                         : std::nullopt);
+  }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
     if (!shared.error.empty()) return shared.error;
@@ -128,23 +161,14 @@ class WebForm {
     } catch (const std::exception& error) {
       return form::ErrorBoxText(error.what());
     }
+    takeHome_.reset();
     form_.ChooseSchedule(*shared.schedule);  // the inputs' confirmations below recalculate
-    for (std::size_t k = 0; k < tax::kInputCount; ++k) {
-      std::string text = fmt::format("{}", shared.inputs[k]);
-      if (const std::size_t point = text.find('.'); point != std::string::npos)
-        text.replace(point, 1, symbols_.decimal);
-      const int i = static_cast<int>(k);
-      const Reaction typed = form_.Edit(Figure(i), [&](FieldModel& f) {
-        f.FocusIn(true);
-        return f.Replace(0, f.Text().size(), text);
-      });
-      const Reaction confirmed =
-          typed.error.empty() ? form_.Edit(Figure(i), [](FieldModel& f) { return f.Confirm(); })
-                              : typed;
-      if (!confirmed.error.empty()) {
-        form_.ReportShown();  // said in the page's status, not in a box
-        return confirmed.error;
-      }
+    for (std::size_t k = 0; k < tax::kInputCount; ++k)
+      if (std::string error = Fill(static_cast<int>(k), shared.inputs[k]); !error.empty())
+        return error;
+    if (shared.targetNet) {
+      SetTakeHome(true);
+      return Fill(TargetIndex(), *shared.targetNet);
     }
     return "";
   }
@@ -157,12 +181,24 @@ class WebForm {
       return field::Outcome{};
     });
   }
-  void FocusIn(int i, bool selectAll) { form_.FocusIn(Figure(i), selectAll); }
+  void FocusIn(int i, bool selectAll) {
+    if (IsTarget(i))
+      takeHome_->FocusIn(selectAll);
+    else
+      form_.FocusIn(Figure(i), selectAll);
+  }
   // The error box of the last reaction was shown and closed.
-  void ReportShown() { form_.ReportShown(); }
+  void ReportShown() {
+    form_.ReportShown();
+    if (takeHome_) takeHome_->ReportShown();
+  }
   // The element lost the focus: to another element, which confirms an edit under way, or to
   // another window, which leaves it as it is.
-  PageReaction Leave(int i, bool confirm) { return ForPage(form_.FocusOut(Figure(i), confirm)); }
+  PageReaction Leave(int i, bool confirm) {
+    if (IsTarget(i)) return ForPage(takeHome_->FocusOut(form_, confirm));
+    return ForPage(takeHome_ ? takeHome_->LeaveForm(form_, Figure(i), confirm)
+                             : form_.FocusOut(Figure(i), confirm));
+  }
 
   PageReaction Type(int i, const std::string& characters) {
     return Edit(i, [&](FieldModel& f) { return f.Type(characters); });
@@ -209,7 +245,10 @@ class WebForm {
   static tax::Figure Figure(int i) {
     return static_cast<tax::Figure>(i < 0 || i >= FieldCount() ? 0 : i);
   }
-  const FieldModel& Model(int i) const { return form_.Field(Figure(i)); }
+  bool IsTarget(int i) const { return takeHome_ && i == TargetIndex(); }
+  const FieldModel& Model(int i) const {
+    return IsTarget(i) ? takeHome_->Target() : form_.Field(Figure(i));
+  }
   static std::size_t Offset(const FieldModel& f, int position) {
     return OffsetOfUtf16(f.Text(), position < 0 ? 0 : static_cast<std::size_t>(position));
   }
@@ -218,7 +257,24 @@ class WebForm {
   }
   template <class Operation>
   PageReaction Edit(int i, Operation operation) {
-    return ForPage(form_.Edit(Figure(i), operation));
+    if (i == TargetIndex() && !takeHome_) return {.refused = true};
+    if (IsTarget(i)) return ForPage(takeHome_->Edit(form_, operation));
+    return ForPage(takeHome_ ? takeHome_->EditForm(form_, Figure(i), operation)
+                             : form_.Edit(Figure(i), operation));
+  }
+  // A link's amount given to a field as a paste would, and confirmed; the error where it fails.
+  std::string Fill(int i, double amount) {
+    std::string text = fmt::format("{}", amount);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+      text.replace(point, 1, symbols_.decimal);
+    PageReaction done = Edit(i, [&](FieldModel& f) {
+      f.FocusIn(true);
+      return f.Replace(0, f.Text().size(), text);
+    });
+    if (done.error.empty()) done = Edit(i, [](FieldModel& f) { return f.Confirm(); });
+    if (done.error.empty()) return "";
+    ReportShown();  // said in the page's status, not in a box
+    return done.error;
   }
   explain::Calculation Calculation(const std::string& version) const {
     std::array<std::string, tax::kFigureCount> shown;
@@ -229,6 +285,7 @@ class WebForm {
 
   amount::NumberSymbols symbols_;
   form::CalculatorForm form_;
+  std::optional<form::TakeHome> takeHome_;
 };
 
 }  // namespace
@@ -281,5 +338,14 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("calculationText", &WebForm::CalculationText)
       .function("calculationHtml", &WebForm::CalculationHtml)
       .function("shareFragment", &WebForm::ShareFragment)
-      .function("fillFromFragment", &WebForm::FillFromFragment);
+      .function("fillFromFragment", &WebForm::FillFromFragment)
+      .class_function("targetIndex", &WebForm::TargetIndex)
+      .class_function("targetCaption", &WebForm::TargetCaption)
+      .class_function("targetName", &WebForm::TargetName)
+      .function("takeHomeOn", &WebForm::TakeHomeOn)
+      .function("setTakeHome", &WebForm::SetTakeHome)
+      .function("foundSalary", &WebForm::FoundSalary)
+      .function("proof", &WebForm::Proof)
+      .function("refusal", &WebForm::Refusal)
+      .function("shortfalls", &WebForm::Shortfalls);
 }

@@ -62,11 +62,51 @@ function startPage(Module) {
     (i <= WebForm.inputCount() ? boxes.inputs : boxes.results).append(label, input);
     inputs.push(input);
   }
+  // The take-home mode's field, the net monthly salary wanted, takes every event as the inputs do.
+  const targetIndex = WebForm.targetIndex();
+  const elements = [...inputs];
+  {
+    const label = document.createElement("label");
+    const input = document.createElement("input");
+    input.id = label.htmlFor = WebForm.targetName();
+    label.textContent = WebForm.targetCaption() + ":";
+    Object.assign(input, { type: "text", inputMode: "decimal", autocomplete: "off", spellcheck: false });
+    document.getElementById("targetRow").append(label, input);
+    elements[targetIndex] = input;
+  }
+  const takeHomeMode = document.getElementById("takeHomeMode");
+  const takeHomeBox = document.getElementById("takeHomeBox");
+  document.getElementById("foundCaption").textContent = WebForm.fieldCaption(0) + ":";
+  function showTakeHome() {
+    const on = form.takeHomeOn();
+    takeHomeMode.checked = on;
+    takeHomeBox.hidden = !on;
+    inputs[0].readOnly = form.isReadOnly(0);
+    inputs[0].classList.toggle("found", on);
+    if (!on) return;
+    show(targetIndex);
+    const refusal = form.refusal();
+    document.getElementById("foundSalary").textContent = refusal || form.foundSalary();
+    document.getElementById("foundLine").classList.toggle("refused", refusal !== "");
+    document.getElementById("proof").textContent = refusal ? "" : form.proof();
+    document.getElementById("shortfalls").replaceChildren(...form.shortfalls().split("\n")
+      .filter((line) => line).map((line) => {
+        const item = document.createElement("li");
+        item.textContent = line;
+        return item;
+      }));
+  }
+  takeHomeMode.addEventListener("change", () => {
+    form.setTakeHome(takeHomeMode.checked);
+    showAll();
+    if (takeHomeMode.checked) elements[targetIndex].focus();
+  });
+
   const errorBox = document.getElementById("errorBox");
   document.getElementById("errorCaption").textContent = WebForm.applicationName();
 
   function show(i) {
-    const input = inputs[i];
+    const input = elements[i];
     const text = form.text(i);
     if (input.value !== text) input.value = text;
     if (document.activeElement === input) {
@@ -89,10 +129,11 @@ function startPage(Module) {
   function showAll() {
     showYear();
     for (let i = 0; i < count; i++) show(i);
+    showTakeHome();
     if (window.nvcalcAfterShow) window.nvcalcAfterShow();
   }
   function syncSelection(i) {
-    const input = inputs[i];
+    const input = elements[i];
     const backward = input.selectionDirection === "backward";
     const anchor = backward ? input.selectionEnd : input.selectionStart;
     const caret = backward ? input.selectionStart : input.selectionEnd;
@@ -112,7 +153,7 @@ function startPage(Module) {
   errorBox.addEventListener("close", () => {
     const i = errorBox.returnField;
     form.reportShown();
-    inputs[i].focus();
+    elements[i].focus();
     reporting = false;
     show(i);
   });
@@ -131,7 +172,7 @@ function startPage(Module) {
   let composing = null;    // the range an input method's text replaces
   let changeFrom = 0;      // where the browser's own edit began
 
-  inputs.forEach((input, i) => {
+  elements.forEach((input, i) => {
     input.addEventListener("mousedown", () => { pointerDown = true; });
     input.addEventListener("focus", () => {
       if (reporting) return;  // back from the error box: the form's selection stands
@@ -223,7 +264,7 @@ function startPage(Module) {
 
   extendPage(form, inputs, showAll);
   showAll();
-  inputs[0].focus();
+  (form.takeHomeOn() ? elements[targetIndex] : inputs[0]).focus();
   document.getElementById("NVCalcForm").setAttribute("aria-busy", "false");
   document.body.dataset.ready = "true";
   performance.mark("nvcalc-ready");
@@ -334,7 +375,11 @@ function extendPage(form, inputs, showAll) {
       line.append(caption, value);
       return line;
     };
-    table.replaceChildren(...inputs.map((input, i) => row(WebForm.fieldLabel(i), form.text(i))),
+    const takeHome = form.takeHomeOn()
+      ? [row(WebForm.targetCaption() + ":", form.text(WebForm.targetIndex())), row("", form.proof())]
+      : [];
+    table.replaceChildren(...takeHome,
+                          ...inputs.map((input, i) => row(WebForm.fieldLabel(i), form.text(i))),
                           row("", form.taxYearLine()));
     document.getElementById("printDate").textContent =
       new Date().toLocaleDateString(navigator.language, { dateStyle: "long" });

@@ -51,15 +51,17 @@ TEST(TakeHome, FindsTheSalaryAtEveryKeystrokeAndProvesIt) {
   EXPECT_TRUE(t.takeHome.Shortfalls().empty());
 
   // the extras and the year change the salary, never the net wanted
-  t.form.Edit(Figure::Eid, Retype("500000"));
-  t.takeHome.Follow(t.form);
+  t.takeHome.EditForm(t.form, Figure::Eid, Retype("500000"));
   EXPECT_LT(t.form.Field(Figure::MonthlySalary).Value(), 100561.80);
   EXPECT_EQ(t.Shown(Figure::NetMonthlySalary), "100,000.00");
-  t.form.ChooseSchedule(Year("2013-14"));
-  t.takeHome.Follow(t.form);
+  t.takeHome.ChooseSchedule(t.form, Year("2013-14"));
   EXPECT_EQ(t.Shown(Figure::NetMonthlySalary), "100,000.00");
   EXPECT_EQ(t.takeHome.Proof().find(t.takeHome.Salary() + " a month takes home 100,000.00; "), 0u)
       << t.takeHome.Proof();
+
+  EXPECT_TRUE(t.takeHome.EditForm(t.form, Figure::MonthlySalary, Retype("1")).refused)
+      << "the salary is the search's";
+  EXPECT_EQ(t.Shown(Figure::NetMonthlySalary), "100,000.00");
 
   // extras that reach the target alone need no salary
   t.Want("1");
@@ -70,10 +72,13 @@ TEST(TakeHome, FindsTheSalaryAtEveryKeystrokeAndProvesIt) {
 // Below the surcharge's cliff the target is reached, then lost for a range of salaries.
 TEST(TakeHome, SaysWhereHigherSalariesFallShortAgain) {
   TakeHomeForm t("2025-26");
-  t.Want("609916.66");
-  EXPECT_EQ(t.Shown(Figure::NetMonthlySalary), "609,916.66");
+  t.Want("609916.6");
+  EXPECT_EQ(t.Shown(Figure::NetMonthlySalary), "609,916.60");
+  t.takeHome.Edit(t.form, [](FieldModel& f) { return f.Type("6"); });
+  EXPECT_EQ(t.Shown(Figure::NetMonthlySalary), "609,916.66")
+      << "a salary found 0.0x apart shows the same rupees, and still has its own figures";
   ASSERT_EQ(t.takeHome.Shortfalls().size(), 1u);
-  EXPECT_EQ(t.takeHome.Shortfalls()[0].find("every salary from 833,333.34 to 865,843."), 0u)
+  EXPECT_EQ(t.takeHome.Shortfalls()[0].find("Above it, every salary from 833,333.34 to 865,843."), 0u)
       << t.takeHome.Shortfalls()[0];
 }
 

@@ -24,6 +24,11 @@ CAPTIONS = ["Monthly Salary", "Eid/Christmas Bonus", "Performance Bonus", "Leave
             "Monthly Tax Liability", "Net Annual Income", "Net Monthly Salary"]
 
 
+def results(page):
+    return [page.text(name) for name in
+            ["eTotalTaxable", "eAnnualTax", "eMonthlyTax", "eAnnualIncome", "eNetMonthlySalary"]]
+
+
 def wait(driver, condition, seconds=10):
     return WebDriverWait(driver, seconds).until(lambda d: condition())
 
@@ -157,6 +162,52 @@ class EnglishProduct(Product):
         self.assertEqual(self.year()[0], "2025-26")
         self.assertEqual(page.text("eAnnualTax"), "3,685,290.00")
         self.assertEqual(self.axe(), [])
+
+    def take_home(self):
+        return self.js("return ['foundSalary', 'proof', 'shortfalls']"
+                       ".map(id => document.getElementById(id).textContent)")
+
+    def test_take_home_finds_the_salary_at_every_keystroke_with_its_proof_and_link(self):
+        page = self.open()
+        self.driver.find_element(By.ID, "taxYearChooser").send_keys("2025-26")
+        wait(self.driver, lambda: self.year()[0] == "2025-26")
+        self.driver.find_element(By.ID, "takeHomeMode").click()
+        self.assertEqual(page.focused(), "eTargetNetMonthlySalary")
+        page.fill("eTargetNetMonthlySalary", "609916.6")
+        self.assertEqual(page.text("eNetMonthlySalary"), "609,916.60", "before it is confirmed")
+        page.keys("6")
+        salary, proof, shortfalls = self.take_home()
+        self.assertEqual(page.text("eNetMonthlySalary"), "609,916.66")
+        self.assertTrue(proof.startswith(salary + " a month takes home 609,916.66; "), proof)
+        self.assertIn("Above it, every salary from 833,333.34 to 865,843.", shortfalls)
+        # the salary is the search's: typing there changes nothing
+        self.assertEqual(page.field("eMonthlySalary").get_attribute("readonly"), "true")
+        page.fill("eEid", "1000000")
+        page.keys(Keys.TAB)
+        self.assertNotEqual(self.take_home()[0], salary, "the extras apply")
+        self.assertEqual(page.text("eNetMonthlySalary"), "609,916.66")
+        self.assertEqual(self.axe(), [])
+        self.driver.find_element(By.ID, "copyLink").click()
+        wait(self.driver, lambda: self.status() == "Link copied")
+        link = self.clipboard()
+        self.assertTrue(link.endswith("&TaxYear=2025-26&TargetNetMonthlySalary=609916.66"), link)
+        shown = self.take_home()
+        self.driver.get("about:blank")
+        page = Page(self.driver, link)
+        self.assertTrue(self.js("return document.getElementById('takeHomeMode').checked"))
+        self.assertEqual(page.text("eTargetNetMonthlySalary"), "609,916.66")
+        self.assertEqual(self.take_home(), shown)
+        # a target no salary reaches is said, the form kept as the keystroke before left it
+        page.fill("eTargetNetMonthlySalary", "-")
+        before = results(page)
+        page.keys("5")
+        self.assertIn("negative", self.take_home()[0])
+        self.assertEqual(results(page), before)
+        # out of the mode the salary found stays, and takes typing again
+        page.fill("eTargetNetMonthlySalary", "200000")
+        self.driver.find_element(By.ID, "takeHomeMode").click()
+        self.assertIsNone(page.field("eMonthlySalary").get_attribute("readonly"))
+        self.assertEqual(page.text("eNetMonthlySalary"), "200,000.00")
 
     def test_a_bad_link_fills_nothing_and_says_so(self):
         cases = [("#MonthlySalary=150000&Eid=abc", "Eid: \"abc\" is not an amount"),
