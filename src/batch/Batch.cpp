@@ -473,11 +473,13 @@ std::optional<std::size_t> Payroll::NotUnicodeForWorkbook(const Record& record) 
 
 void Payroll::WriteHeader(const Record& record) {
   wroteHeader_ = true;
-  if (sheet_) {  // the command refuses a workbook to write solved salaries to
+  if (sheet_) {
     std::vector<std::string_view> appended;
+    if (addsSalary_) appended.push_back(ColumnName(tax::Figure::MonthlySalary));
     for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
     appended.push_back(kErrorColumn);
     if (writesYear_) appended.push_back(kTaxYearColumn);
+    if (options_.solveSalary) appended.push_back(kNoteColumn);
     if (options_.explain) appended.push_back(kWorkingColumn);
     sheet_->Header(record, columnCount_, appended);
     return;
@@ -693,9 +695,10 @@ void Payroll::Compute(const Record& record) {
     if (!ReadInput(record, k, value)) return;
   }
   std::optional<double> solved;
+  double target = 0;
   std::string note;
   if (options_.solveSalary) {
-    if (!Solve(record, *year, figures, note)) return;
+    if (!Solve(record, *year, figures, target, note)) return;
     solved = figures.MonthlySalary;
   } else {
     try {
@@ -728,16 +731,16 @@ void Payroll::Compute(const Record& record) {
       if (inputs_.column[k] >= 0)
         amounts_.push_back(
             {static_cast<std::size_t>(inputs_.column[k]), tax::AmountOf(figures, tax::kInputs[k])});
+    if (solved) amounts_.push_back({static_cast<std::size_t>(targetColumn_), target});
   }
   WriteRow(record, values, "", working, year, solved, note);
   amounts_.clear();
 }
 
-// The salary for the row's target net monthly salary with the row's extras; false where the row
-// failed.
+// The salary for the row's target net monthly salary (read into `target`) with the row's extras;
+// false where the row failed.
 bool Payroll::Solve(const Record& record, const tax::Schedule& year, tax::SalaryFigures& figures,
-                    std::string& note) {
-  double target = 0;
+                    double& target, std::string& note) {
   const auto column = static_cast<std::size_t>(targetColumn_);
   if (column >= record.fieldCount || record.fields[column].empty()) {
     Fail(record,
@@ -788,11 +791,19 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
   // a failed row has no year: it was not computed with one
   const std::string_view yearText = year && writesYear_ ? year->taxYear : "";
   if (sheet_) {
-    std::string_view texts[3] = {error};
+    std::string_view texts[4] = {error};
     std::size_t count = 1;
     if (writesYear_) texts[count++] = yearText;
+    if (options_.solveSalary) texts[count++] = note;
     if (options_.explain) texts[count++] = working;
-    sheet_->Row(record, columnCount_, figures, std::size(kOutputFigures), {texts, count}, amounts_);
+    if (solved) {
+      const std::size_t column =
+          addsSalary_ ? columnCount_ : static_cast<std::size_t>(inputs_.column[0]);
+      std::erase_if(amounts_, [column](const XlsxWriter::Amount& a) { return a.column == column; });
+      amounts_.push_back({column, *solved, true});
+    }
+    sheet_->Row(record, columnCount_ + (addsSalary_ ? 1 : 0), figures, std::size(kOutputFigures),
+                {texts, count}, amounts_);
     return;
   }
   const std::string salary = solved ? SalaryText(*solved) : std::string();

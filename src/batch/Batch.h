@@ -200,7 +200,7 @@ class Payroll {
   bool ReadInput(const Record& record, std::size_t k, double& value);
   bool ReadAmount(const Record& record, std::size_t column, std::string_view name, double& value);
   bool Solve(const Record& record, const tax::Schedule& year, tax::SalaryFigures& figures,
-             std::string& note);
+             double& target, std::string& note);
   std::string SalaryText(double salary) const;
   static amount::AmountFormat SalaryFormat(const Options& options);
   const tax::Schedule* RowYear(const Record& record);

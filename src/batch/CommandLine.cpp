@@ -120,8 +120,6 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   if (solveFor) {
     if (NormalizedName(*solveFor) != NormalizedName(ColumnName(tax::Figure::MonthlySalary)))
       return UsageError("--solve-for finds MonthlySalary, not '" + *solveFor + "'");
-    if (IsWorkbook(command.output, ""))
-      return UsageError("--solve-for writes CSV; a workbook cannot be written with it yet");
     command.options.solveSalary = true;
   }
   if (command.locale) {
@@ -181,8 +179,8 @@ Options:
                    shows it, is at least that, with the row's extras and year. It goes into
                    the MonthlySalary column (added before the figures where there is none),
                    the figures are that salary's, and a Note column after Error says where
-                   higher salaries take home less again (past the surcharge's threshold). CSV
-                   output only
+                   higher salaries take home less again (past the surcharge's threshold). In
+                   a workbook the salary is a number to the paisa
   --exact          write each figure as the shortest decimal that reads back to the same double
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header

@@ -1,5 +1,7 @@
 #include "batch/XlsxWriter.h"
 
+#include "form/FieldFormats.h"
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@ namespace {
 constexpr std::size_t kNarrowest = 8;
 constexpr std::size_t kWidest = 60;
 const amount::NumberSymbols kShownSymbols{",", ".", 2};  // for the widths only
+// A salary found to the paisa, shown as the money figures are.
+constexpr const char* kFoundFormat = form::kMoneyFormat;
 
 }  // namespace
 
@@ -56,6 +60,8 @@ XlsxWriter::XlsxWriter(const std::string& path, std::span<const std::string> fig
   if (!sheet_) firstError_ = LXW_ERROR_CREATING_TMPFILE;
   bold_ = workbook_add_format(workbook_);
   format_set_bold(bold_);
+  paisa_ = workbook_add_format(workbook_);
+  format_set_num_format(paisa_, SpreadsheetFormat(kFoundFormat).c_str());
   for (const std::string& format : figureFormats) {
     lxw_format* cell = workbook_add_format(workbook_);
     format_set_num_format(cell, SpreadsheetFormat(format).c_str());
@@ -143,12 +149,16 @@ void XlsxWriter::Header(const Record& header, std::size_t columns,
 void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figures,
                      std::size_t figureCount, std::span<const std::string_view> texts,
                      std::span<const Amount> amounts) {
-  for (std::size_t i = 0; i < columns && i < row.fieldCount; ++i) {
+  for (std::size_t i = 0; i < columns; ++i) {
+    const bool inRow = i < row.fieldCount;
     const auto amount = std::find_if(amounts.begin(), amounts.end(),
                                      [i](const Amount& a) { return a.column == i; });
-    if (amount != amounts.end() && !row.fields[i].empty())
+    if (amount != amounts.end() && amount->found)
+      Number(i, amount->value, paisa_,
+             amount::FormatAmount(amount->value, kFoundFormat, kShownSymbols).size() + 1);
+    else if (amount != amounts.end() && inRow && !row.fields[i].empty())
       Number(i, amount->value, nullptr, row.fields[i].size() + 1);
-    else
+    else if (inRow)
       Cell(i, row.fields[i], row.cells ? &(*row.cells)[i] : nullptr);
   }
   if (figures) {

@@ -39,9 +39,12 @@ class XlsxWriter {
   // error and the further columns the header appended after it (the tax year, the working).
   // `amounts` holds, for a row read from CSV, the amount each input cell was read as, by column,
   // written as numbers in place of their text.
+  // A salary found for a target (`found`) is written whatever the cell held, to the paisa, and
+  // may stand in a column the row itself does not reach (one added after the inputs).
   struct Amount {
     std::size_t column;
     double value;
+    bool found = false;
   };
   void Row(const Record& row, std::size_t columns, const double* figures, std::size_t figureCount,
            std::span<const std::string_view> texts, std::span<const Amount> amounts = {});
@@ -59,6 +62,7 @@ class XlsxWriter {
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_format* bold_ = nullptr;
+  lxw_format* paisa_ = nullptr;  // a salary found
   std::vector<lxw_format*> figureFormats_;
   std::vector<std::string> figureFormatTexts_;
   std::vector<std::pair<std::string, lxw_format*>> cellFormats_;  // by the source's format

@@ -144,8 +144,7 @@ TEST(BatchCommand, SolveForFindsEachRowsSalary) {
             "for it,\n"
             "3,5,0,1e15,,,,,,TargetNetMonthlySalary: the target is beyond what the window shows "
             "in full,\n");
-  for (const char* refused : {"--solve-for Eid", "--solve-for MonthlySalary -o out.xlsx"})
-    EXPECT_EQ(RunCommand(refused, "Id,TargetNetMonthlySalary\n1,5\n").status, 2) << refused;
+  EXPECT_EQ(RunCommand("--solve-for Eid", "Id,TargetNetMonthlySalary\n1,5\n").status, 2);
   const Ran noTarget = RunCommand("--solve-for MonthlySalary", "Id,MonthlySalary\n1,5\n");
   EXPECT_EQ(noTarget.status, 2);
   EXPECT_NE(noTarget.err.find("it has no TargetNetMonthlySalary column"), std::string::npos);

@@ -228,6 +228,42 @@ class WritingWorkbooks(unittest.TestCase):
                          "7,Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33,")
         self.assertIn(b"hold figures of an earlier run", again.stderr)
 
+    def test_salaries_found_for_targets_are_numbers_to_the_paisa_beside_the_csv_ones(self):
+        wanted = b"Id,Eid,TargetNetMonthlySalary\n1,0,609916.66\n2,100000,x\n3,0,100000\n"
+        out = path("solved.xlsx")
+        ran = run("--tax-year", "2025-26", "--solve-for", "MonthlySalary", "-o", out,
+                  stdin=wanted)
+        self.assertEqual(ran.returncode, 1, ran.stderr)
+        rows = list(openpyxl.load_workbook(out).active.iter_rows())
+        header = [cell.value for cell in rows[0]]
+        self.assertEqual(header, ["Id", "Eid", "TargetNetMonthlySalary", "MonthlySalary"] +
+                         FIGURES + ["Error", "TaxYear", "Note"])
+        # the same salaries, figures and notes as the CSV the command writes
+        exact = list(csv.reader(io.StringIO(run(
+            "--tax-year", "2025-26", "--solve-for", "MonthlySalary", "--exact",
+            stdin=wanted).stdout.decode())))
+        for row, expected in zip(rows[1:], exact[1:]):
+            if expected[3]:
+                self.assertEqual([cell.value for cell in row[3:9]],
+                                 [float(text) for text in expected[3:9]])
+                self.assertEqual(row[3].data_type, "n")
+                self.assertEqual(row[3].number_format, MONEY_FORMAT)
+            else:
+                self.assertEqual([cell.value for cell in row[3:9]], [None] * 6)
+            self.assertEqual([cell.value or "" for cell in row[9:12]], expected[9:12])
+        self.assertIn("every salary from 833333.34 to 865843.41", rows[1][11].value)
+        # a salary column the file has takes the salary in place
+        in_place = path("solved-in-place.xlsx")
+        own = b"Id,MonthlySalary,TargetNetMonthlySalary\n1,,100000\n"
+        ran = run("--solve-for", "MonthlySalary", "-o", in_place, stdin=own)
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        row = list(openpyxl.load_workbook(in_place).active.values)[1]
+        expected = list(csv.reader(io.StringIO(run(
+            "--solve-for", "MonthlySalary", "--exact", stdin=own).stdout.decode())))[1]
+        self.assertEqual(len(row), 10)  # no column added
+        self.assertEqual(row[:3], ("1", float(expected[1]), 100000))
+        self.assertEqual(row[7], float(expected[7]))
+
     def test_text_that_is_not_utf8_fails_its_row_and_the_workbook_opens(self):
         out = path("latin-1.xlsx")
         ran = run("-o", out, stdin=b"Id,Name,MonthlySalary\n1,Jos\xe9,150000\n2,Ali,1\n")
