@@ -59,7 +59,7 @@ extras, and the tax and net pay follow every keystroke.
                    2025-2026, TY2026 or 2026 (the year it ends in); the years held
                    are )") +
          years.front().taxYear + " to " + years.back().taxYear +
-         R"(, and without this option 2013-14.
+         ", and without this option " + tax::SalarySchedule().taxYear + R"(.
                    In the window, Alt+Y chooses another.
   -h, --help       show this help and exit
   --version        show the version and exit

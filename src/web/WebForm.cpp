@@ -80,6 +80,11 @@ class WebForm {
     return years[years.size() - 1 - static_cast<std::size_t>(k)].taxYear;
   }
   static std::string TaxYearCaption() { return form::kTaxYearCaption; }
+  // The payroll's choice that leaves each row its own year.
+  static std::string EachRowsYear() {
+    return std::string("Each row's ") + form::kTaxYearKey + ", else " +
+           tax::SalarySchedule().taxYear;
+  }
   std::string TaxYear() const { return form_.Schedule().taxYear; }
   std::string TaxYearLine() const { return explain::YearLine(form_.Schedule()); }
   // Computes by the year of that name from now on, the inputs kept; a name no year has is
@@ -330,6 +335,7 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .class_function("taxYearCount", &WebForm::TaxYearCount)
       .class_function("taxYearName", &WebForm::TaxYearName)
       .class_function("taxYearCaption", &WebForm::TaxYearCaption)
+      .class_function("eachRowsYear", &WebForm::EachRowsYear)
       .function("taxYear", &WebForm::TaxYear)
       .function("taxYearLine", &WebForm::TaxYearLine)
       .function("chooseTaxYear", &WebForm::ChooseTaxYear)

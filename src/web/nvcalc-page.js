@@ -116,6 +116,7 @@ function startPage(Module) {
   }
   // The year every figure belongs to: in the title, the chooser and the Act beside it.
   const chooser = document.getElementById("taxYearChooser");
+  document.getElementById("eachRowsYear").textContent = WebForm.eachRowsYear();
   for (const select of document.querySelectorAll("select.tax-years")) {
     document.querySelector(`label[for=${select.id}]`).textContent = WebForm.taxYearCaption();
     for (let k = 0; k < WebForm.taxYearCount(); k++) select.add(new Option(WebForm.taxYearName(k)));

@@ -177,6 +177,10 @@ class Payroll(unittest.TestCase):
         with open(os.path.join(self.scratch, "years.csv"), "w") as years:
             years.write("Id,MonthlySalary,Tax year\n1,1000000,2025-26\n2,1000000,\n"
                         "3,1000000,2031\n4,64000,TY2019\n")
+        # what the year left empty means, as the command's default
+        self.assertEqual(self.page.driver.execute_script(
+            "return document.querySelector('#payrollTaxYear option[value=\"\"]').textContent"),
+            "Each row's TaxYear, else 2013-14")
         cases = [("years.csv", self.scratch, year) for year in ("", "2025-26", "2018-19")]
         cases.append(("english-groups.csv", FIXTURES, "2024-25"))
         for name, folder, year in cases:
