@@ -1,5 +1,6 @@
 #include "explain/ExplainText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "form/FieldFormats.h"
@@ -83,7 +84,58 @@ std::string AnnualTaxLines(const tax::Explanation& e, const amount::NumberSymbol
   return lines;
 }
 
+// The same table, minimum and surcharge: the figures cannot differ.
+bool SameTable(const tax::Schedule& a, const tax::Schedule& b) {
+  const auto sameBand = [](const tax::Band& x, const tax::Band& y) {
+    return x.above == y.above && x.upTo == y.upTo && x.ratePercent == y.ratePercent &&
+           x.fixed == y.fixed;
+  };
+  const auto sameMinimum = [](const auto& x, const auto& y) {
+    return x.has_value() == y.has_value() && (!x || (x->above == y->above && x->amount == y->amount));
+  };
+  const auto sameSurcharge = [](const auto& x, const auto& y) {
+    return x.has_value() == y.has_value() &&
+           (!x || (x->above == y->above && x->percent == y->percent));
+  };
+  return a.bands.size() == b.bands.size() &&
+         std::equal(a.bands.begin(), a.bands.end(), b.bands.begin(), sameBand) &&
+         sameMinimum(a.minimum, b.minimum) && sameSurcharge(a.surcharge, b.surcharge);
+}
+
+// "the 11 % band (6,000 + 11 % over 1,200,000)", "tax-free (600,000 or less)", then the steps
+// beyond the table that applied; "with no surcharge" where only `other`'s applied.
+std::string YearClause(const tax::Explanation& e, const tax::Explanation& other,
+                       const amount::NumberSymbols& s) {
+  std::string clause;
+  if (!e.band) {
+    clause = "tax-free (" + Amount(tax::TaxFree(*e.schedule), s) + " or less)";
+  } else if (e.band->ratePercent == 0) {
+    clause = BandName(*e.band, s) + " (over " + Amount(e.band->above, s) + ")";
+  } else {
+    clause = BandName(*e.band, s) + " (" + Amount(e.band->fixed, s) + " + " +
+             Rate(e.band->ratePercent, s) + " over " + Amount(e.band->above, s) + ")";
+  }
+  if (e.steps.minimumApplied)
+    clause += ", raised to the minimum of " + Amount(e.schedule->minimum->amount, s);
+  if (e.steps.surchargeApplied)
+    clause += ", plus the " + Rate(e.schedule->surcharge->percent, s) + " surcharge";
+  else if (other.steps.surchargeApplied)
+    clause += ", with no surcharge";
+  return clause;
+}
+
 }  // namespace
+
+std::string WhatChanged(const tax::Explanation& year, const tax::Explanation& other,
+                        const amount::NumberSymbols& s) {
+  const std::string name = year.schedule->taxYear;
+  const std::string otherName = other.schedule->taxYear;
+  if (SameTable(*year.schedule, *other.schedule))
+    return name + " and " + otherName + " tax this income by the same table.";
+  return "In " + name + " this income is " + (year.band ? "in " : "") +
+         YearClause(year, other, s) + "; in " + otherName + " " + (other.band ? "in " : "") +
+         YearClause(other, year, s) + ".";
+}
 
 std::string YearLine(const tax::Schedule& schedule) {
   return std::string("Tax year ") + schedule.taxYear + ", " + schedule.act;

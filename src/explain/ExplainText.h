@@ -42,6 +42,16 @@ std::string YearLine(const tax::Schedule& schedule);
 //       "2018-19  Finance Supplementary (Amendment) Act 2018  minimum 2,000 above 800,000"
 std::string YearSummary(const tax::Schedule& schedule);
 
+// What a change of year changed for one income, in one sentence: the band it falls in each
+// year and the minimum or surcharge that applied (or applies no longer); or that both years tax
+// it by the same table. `year` and `other` explain the same inputs by the two schedules.
+//   a yearly income of 12,000,000, 2026-27 against 2025-26:
+//   "In 2026-27 this income is in the 35 % band (1,424,000 + 35 % over 7,000,000), with no
+//    surcharge; in 2025-26 in the 35 % band (616,000 + 35 % over 4,100,000), plus the 9 %
+//    surcharge."
+std::string WhatChanged(const tax::Explanation& year, const tax::Explanation& other,
+                        const amount::NumberSymbols& symbols);
+
 struct Calculation {
   std::string text;
   std::string html;

@@ -6,6 +6,7 @@
 
 #include "Symbols.h"
 #include "form/FieldFormats.h"
+#include "tax/Compare.h"
 #include "tax/TaxYears.h"
 
 namespace {
@@ -231,6 +232,31 @@ TEST(YearWorking, EachStepOfTheYearIsShown) {
             "Tax year 2025-26, Finance Act 2025");
   EXPECT_EQ(explain::YearSummary(*tax::FindTaxYear("2018-19").schedule),
             "2018-19  Finance Supplementary (Amendment) Act 2018  minimum 2,000 above 800,000");
+}
+
+// What a change of year changed for one income.
+TEST(WhatChanged, SaysTheBandAndStepsOfEachYearInOneSentence) {
+  const amount::NumberSymbols english{",", ".", 2};
+  const auto said = [&](double monthly, const char* year, const char* other) {
+    tax::SalaryFigures inputs{};
+    inputs.MonthlySalary = monthly;
+    const tax::Schedule& a = *tax::FindTaxYear(year).schedule;
+    const tax::Schedule& b = *tax::FindTaxYear(other).schedule;
+    const tax::Comparison c = tax::Compare(inputs, a, b);
+    return explain::WhatChanged(*tax::Explain(c.figures, a), *tax::Explain(c.other, b), english);
+  };
+  EXPECT_EQ(said(1000000, "2026-27", "2025-26"),
+            "In 2026-27 this income is in the 35 % band (1,424,000 + 35 % over 7,000,000), with "
+            "no surcharge; in 2025-26 in the 35 % band (616,000 + 35 % over 4,100,000), plus the "
+            "9 % surcharge.");
+  EXPECT_EQ(said(100000, "2025-26", "2024-25"),
+            "In 2025-26 this income is in the 1 % band (0 + 1 % over 600,000); in 2024-25 in the "
+            "5 % band (0 + 5 % over 600,000).");
+  EXPECT_EQ(said(45000, "2018-19", "2019-20"),
+            "In 2018-19 this income is in the flat 1,000 band (over 400,000); in 2019-20 "
+            "tax-free (600,000 or less).");
+  EXPECT_EQ(said(150000, "2014-15", "2013-14"),
+            "2014-15 and 2013-14 tax this income by the same table.");
 }
 
 }  // namespace
