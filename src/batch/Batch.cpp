@@ -18,6 +18,7 @@
 #include "form/FieldFormats.h"
 #include "solve/SalaryFor.h"
 #include "tax/Explanation.h"
+#include "tax/Compare.h"
 #include "tax/TaxYears.h"
 
 namespace batch {
@@ -107,6 +108,27 @@ std::string ShownTotal::Text(const amount::NumberSymbols& symbols) const {
       .append(symbols.decimal)
       .append(digits.substr(digits.size() - 2));
   return amount::Regroup(text, 0, symbols).text;
+}
+
+namespace {
+
+// Which of kOutputFigures the comparison's column `k` shows, for its format.
+std::size_t ComparedFigureIndex(std::size_t k) {
+  const tax::Figure figure = kComparedFigures[k % std::size(kComparedFigures)];
+  return static_cast<std::size_t>(
+      std::find(std::begin(kOutputFigures), std::end(kOutputFigures), figure) -
+      std::begin(kOutputFigures));
+}
+
+}  // namespace
+
+std::vector<std::string> ComparedColumnNames(const tax::Schedule& compared) {
+  std::vector<std::string> names;
+  for (const tax::Figure figure : kComparedFigures)
+    names.push_back(fmt::format("{} {}", ColumnName(figure), compared.taxYear));
+  for (const tax::Figure figure : kComparedFigures)
+    names.push_back(fmt::format("{} change", ColumnName(figure)));
+  return names;
 }
 
 Payroll::Payroll(const Options& options, XlsxWriter& sheet, std::FILE* errors)
@@ -400,6 +422,7 @@ void Payroll::TakeHeader(const Record& record) {
   for (std::size_t i = 0; i < columnCount_; ++i)
     if (NormalizedName(record.fields[i]) == NormalizedName(kTaxYearColumn)) {
       yearColumn_ = static_cast<int>(i);
+      rowYears_ = true;
       break;
     }
   const std::vector<std::string> header(
@@ -408,7 +431,7 @@ void Payroll::TakeHeader(const Record& record) {
   if (!wroteHeader_) {
     delimiter_ = reader_ ? reader_->Delimiter() : ',';
     firstHeader_ = header;
-    writesYear_ = options_.yearChosen && yearColumn_ < 0;
+    writesYear_ = (options_.yearChosen || options_.compareWith) && yearColumn_ < 0;
     WriteHeader(record);
     return;
   }
@@ -479,6 +502,10 @@ void Payroll::WriteHeader(const Record& record) {
     for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
     appended.push_back(kErrorColumn);
     if (writesYear_) appended.push_back(kTaxYearColumn);
+    const std::vector<std::string> compared =
+        options_.compareWith ? ComparedColumnNames(*options_.compareWith)
+                             : std::vector<std::string>();
+    for (const std::string& name : compared) appended.push_back(name);
     if (options_.solveSalary) appended.push_back(kNoteColumn);
     if (options_.explain) appended.push_back(kWorkingColumn);
     sheet_->Header(record, columnCount_, appended);
@@ -499,6 +526,11 @@ void Payroll::WriteHeader(const Record& record) {
     line_ += delimiter_;
     line_.append(kTaxYearColumn);
   }
+  if (options_.compareWith)
+    for (const std::string& name : ComparedColumnNames(*options_.compareWith)) {
+      line_ += delimiter_;
+      AppendText(name);
+    }
   if (options_.solveSalary) {
     line_ += delimiter_;
     line_.append(kNoteColumn);
@@ -708,6 +740,27 @@ void Payroll::Compute(const Record& record) {
       return;
     }
   }
+  // Comparing years: the same inputs (the salary found included) by the other year too.
+  double compared[kComparedColumns];
+  if (options_.compareWith) {
+    tax::Comparison comparison;
+    try {
+      comparison = tax::Compare(figures, *year, *options_.compareWith);
+    } catch (const ext::FloatingPointOverflow& overflow) {
+      Fail(record, fmt::format("the total taxable income is too large in {}: {}",
+                               options_.compareWith->taxYear, overflow.what()));
+      return;
+    }
+    constexpr std::size_t n = std::size(kComparedFigures);
+    for (std::size_t k = 0; k < n; ++k) {
+      compared[k] = tax::AmountOf(comparison.other, kComparedFigures[k]);
+      compared[n + k] = tax::ChangeOf(comparison, kComparedFigures[k]);
+    }
+    if (options_.totals) {
+      comparedTaxTotal_.Add(comparison.other.AnnualTax);
+      taxChangeTotal_.Add(comparison.change.AnnualTax);
+    }
+  }
   std::string working;
   if (options_.explain) {
     const amount::NumberSymbols& shown =
@@ -733,7 +786,8 @@ void Payroll::Compute(const Record& record) {
             {static_cast<std::size_t>(inputs_.column[k]), tax::AmountOf(figures, tax::kInputs[k])});
     if (solved) amounts_.push_back({static_cast<std::size_t>(targetColumn_), target});
   }
-  WriteRow(record, values, "", working, year, solved, note);
+  WriteRow(record, values, "", working, year, solved, note,
+           options_.compareWith ? compared : nullptr);
   amounts_.clear();
 }
 
@@ -787,15 +841,21 @@ void Payroll::Fail(const Record& record, const std::string& message, Hint hint) 
 // working where it is asked for.
 void Payroll::WriteRow(const Record& record, const double* figures, std::string_view error,
                        std::string_view working, const tax::Schedule* year,
-                       std::optional<double> solved, std::string_view note) {
+                       std::optional<double> solved, std::string_view note,
+                       const double* compared) {
   // a failed row has no year: it was not computed with one
   const std::string_view yearText = year && writesYear_ ? year->taxYear : "";
   if (sheet_) {
-    std::string_view texts[4] = {error};
+    XlsxWriter::Trailing after[4 + kComparedColumns] = {{error}};
     std::size_t count = 1;
-    if (writesYear_) texts[count++] = yearText;
-    if (options_.solveSalary) texts[count++] = note;
-    if (options_.explain) texts[count++] = working;
+    if (writesYear_) after[count++] = {yearText};
+    if (options_.compareWith)
+      for (std::size_t k = 0; k < kComparedColumns; ++k)
+        after[count++] = {{},
+                          compared ? std::optional(compared[k]) : std::nullopt,
+                          ComparedFigureIndex(k)};
+    if (options_.solveSalary) after[count++] = {note};
+    if (options_.explain) after[count++] = {working};
     if (solved) {
       const std::size_t column =
           addsSalary_ ? columnCount_ : static_cast<std::size_t>(inputs_.column[0]);
@@ -803,7 +863,7 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
       amounts_.push_back({column, *solved, true});
     }
     sheet_->Row(record, columnCount_ + (addsSalary_ ? 1 : 0), figures, std::size(kOutputFigures),
-                {texts, count}, amounts_);
+                {after, count}, amounts_);
     return;
   }
   const std::string salary = solved ? SalaryText(*solved) : std::string();
@@ -814,21 +874,7 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
   }
   for (std::size_t k = 0; k < std::size(kOutputFigures); ++k) {
     line_ += delimiter_;
-    if (!figures) continue;
-    switch (options_.output) {
-      case FigureForm::kMachine:
-        formats_[k].Append(line_, figures[k], kMachineSymbols);
-        break;
-      case FigureForm::kExact:
-        line_.append(amount::ShortestText(figures[k]));
-        break;
-      case FigureForm::kWindow: {
-        std::string text;
-        formats_[k].Append(text, figures[k], options_.symbols);
-        AppendText(text);
-        break;
-      }
-    }
+    if (figures) AppendFigure(k, figures[k]);
   }
   line_ += delimiter_;
   AppendCsvField(line_, error, delimiter_);
@@ -836,6 +882,11 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
     line_ += delimiter_;
     line_.append(yearText);
   }
+  if (options_.compareWith)
+    for (std::size_t k = 0; k < kComparedColumns; ++k) {
+      line_ += delimiter_;
+      if (compared) AppendFigure(ComparedFigureIndex(k), compared[k]);
+    }
   if (options_.solveSalary) {
     line_ += delimiter_;
     AppendText(note);
@@ -845,6 +896,24 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
     AppendText(working);
   }
   line_ += '\n';
+}
+
+// A figure in the output's form: figure `k` of kOutputFigures, by its format.
+void Payroll::AppendFigure(std::size_t k, double figure) {
+  switch (options_.output) {
+    case FigureForm::kMachine:
+      formats_[k].Append(line_, figure, kMachineSymbols);
+      break;
+    case FigureForm::kExact:
+      line_.append(amount::ShortestText(figure));
+      break;
+    case FigureForm::kWindow: {
+      std::string text;
+      formats_[k].Append(text, figure, options_.symbols);
+      AppendText(text);
+      break;
+    }
+  }
 }
 
 bool Payroll::Flush() {
@@ -857,6 +926,22 @@ bool Payroll::Flush() {
     problem_ = std::strerror(errno ? errno : EIO);
   }
   return written;
+}
+
+std::string ComparisonSummary(const Payroll& payroll, const Options& options) {
+  const amount::NumberSymbols& shown =
+      options.output == FigureForm::kWindow ? options.symbols : kMachineSymbols;
+  const std::size_t rows = payroll.Computed();
+  const std::string years = payroll.RowYears() ? fmt::format("each row's {}", kTaxYearColumn)
+                                               : std::string(options.schedule->taxYear);
+  std::string summary = fmt::format("{} against {}, {} {} computed", years,
+                                    options.compareWith->taxYear, rows, rows == 1 ? "row" : "rows");
+  if (rows > 0)
+    summary += fmt::format(": annual tax {} against {}, a change of {}",
+                           payroll.AnnualTaxTotal().Text(shown),
+                           payroll.ComparedAnnualTaxTotal().Text(shown),
+                           payroll.AnnualTaxChangeTotal().Text(shown));
+  return summary;
 }
 
 }  // namespace batch

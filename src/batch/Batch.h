@@ -73,8 +73,12 @@ struct Options {
   // Each row's monthly salary is found for the net monthly salary in its TargetNetMonthlySalary
   // column: written into its MonthlySalary column (appended before the figures where it has
   // none), with the figures of that salary and, in a Note column after Error (and TaxYear), the
-  // salaries above it that take home less. CSV output only.
+  // salaries above it that take home less.
   bool solveSalary = false;
+  // A second year every row is computed by as well: after the figures, Error and TaxYear (which
+  // is then always written where the input has no such column), the compared year's annual tax,
+  // monthly tax and net monthly salary, and this row's change from them (kComparedFigures).
+  const tax::Schedule* compareWith = nullptr;
 };
 
 inline constexpr std::size_t kProgressEvery = 4096;
@@ -109,6 +113,12 @@ inline constexpr std::string_view kWorkingColumn = "Working";
 inline constexpr std::string_view kTaxYearColumn = form::kTaxYearKey;
 inline constexpr std::string_view kTargetColumn = form::kTargetNetKey;
 inline constexpr std::string_view kNoteColumn = "Note";
+// The figures a comparison of years writes, each the compared year's and then each change.
+inline constexpr tax::Figure kComparedFigures[] = {tax::Figure::AnnualTax, tax::Figure::MonthlyTax,
+                                                   tax::Figure::NetMonthlySalary};
+inline constexpr std::size_t kComparedColumns = 2 * std::size(kComparedFigures);
+// The names of a comparison's columns, in order: "AnnualTax 2025-26", ..., "AnnualTax change".
+std::vector<std::string> ComparedColumnNames(const tax::Schedule& compared);
 
 enum class Outcome {
   kRead,         // every record of the input has its row
@@ -183,6 +193,12 @@ class Payroll {
   // The annual tax and the net annual income summed where Options::totals asks for it.
   const ShownTotal& AnnualTaxTotal() const { return annualTaxTotal_; }
   const ShownTotal& AnnualIncomeTotal() const { return annualIncomeTotal_; }
+  // Comparing years, the computed rows' annual tax by the compared year and its change, summed
+  // as the annual tax is.
+  const ShownTotal& ComparedAnnualTaxTotal() const { return comparedTaxTotal_; }
+  const ShownTotal& AnnualTaxChangeTotal() const { return taxChangeTotal_; }
+  // An input had a TaxYear column: its rows were computed by years of their own.
+  bool RowYears() const { return rowYears_; }
   // Why the last input was not read to its end, or why the output failed.
   const std::string& Problem() const { return problem_; }
 
@@ -204,9 +220,12 @@ class Payroll {
   std::string SalaryText(double salary) const;
   static amount::AmountFormat SalaryFormat(const Options& options);
   const tax::Schedule* RowYear(const Record& record);
+  // `compared` holds kComparedColumns values where the run compares years and the row computed.
   void WriteRow(const Record& record, const double* figures, std::string_view error,
                 std::string_view working, const tax::Schedule* year,
-                std::optional<double> solved = std::nullopt, std::string_view note = {});
+                std::optional<double> solved = std::nullopt, std::string_view note = {},
+                const double* compared = nullptr);
+  void AppendFigure(std::size_t k, double figure);
   std::string ShortRowProblem(const Record& record) const;
   std::string DelimiterHint(const Record& record) const;
   void Fail(const Record& record, const std::string& message, Hint hint = Hint::kNone);
@@ -259,8 +278,17 @@ class Payroll {
   std::vector<Failure> keptFailures_;
   ShownTotal annualTaxTotal_;
   ShownTotal annualIncomeTotal_;
+  ShownTotal comparedTaxTotal_;
+  ShownTotal taxChangeTotal_;
+  bool rowYears_ = false;
   Outcome outcome_ = Outcome::kRead;
   std::string problem_;
 };
+
+// The totals of a run that compared years, for a person: the annual tax of both years over the
+// rows computed, and its change, in the figures' form of the output.
+//   "2026-27 against 2025-26, 2 rows computed: annual tax 3174500.00 against 3685790.00, a
+//    change of -511290.00"
+std::string ComparisonSummary(const Payroll& payroll, const Options& options);
 
 }  // namespace batch

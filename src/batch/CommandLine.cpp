@@ -44,7 +44,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.set_help_flag();  // the help is HelpText, printed by the caller
   app.allow_extras(false);
   bool help = false, version = false, list = false, exact = false;
-  std::optional<std::string> taxYear, delimiter, sheet, output, solveFor;
+  std::optional<std::string> taxYear, delimiter, sheet, output, solveFor, compareYear;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   app.add_flag("--list-tax-years", list);
@@ -56,6 +56,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.add_option("--sheet", sheet);
   app.add_option("-o,--output", output);
   app.add_option("--solve-for", solveFor);
+  app.add_option("--compare-tax-year", compareYear);
   app.add_option("files", command.files);
 
   // The words of a value missing after its option, by the option's name.
@@ -65,6 +66,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--sheet", "--sheet needs the name of a worksheet"},
       {"--output", "-o, --output needs a file name ('-' for standard output)"},
       {"--solve-for", "--solve-for needs the figure to find: MonthlySalary"},
+      {"--compare-tax-year", "--compare-tax-year needs a tax year such as 2024-25"},
   };
   // "--sheet=" gives an empty value, where CLI11 would take the next argument for it
   for (const std::string& argument : arguments) {
@@ -102,6 +104,11 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!year.schedule) return UsageError(year.error);
     command.options.schedule = year.schedule;
     command.options.yearChosen = true;
+  }
+  if (compareYear) {
+    const tax::TaxYearLookup year = tax::FindTaxYear(*compareYear);
+    if (!year.schedule) return UsageError("--compare-tax-year: " + year.error);
+    command.options.compareWith = year.schedule;
   }
   if (delimiter) {
     command.options.delimiter = DelimiterNamed(*delimiter);
@@ -181,6 +188,14 @@ Options:
                    the figures are that salary's, and a Note column after Error says where
                    higher salaries take home less again (past the surcharge's threshold). In
                    a workbook the salary is a number to the paisa
+  --compare-tax-year YEAR
+                   compute every row by YEAR too and append, after Error and TaxYear
+                   (then always written), "AnnualTax YEAR", "MonthlyTax YEAR" and
+                   "NetMonthlySalary YEAR" (YEAR's figures, YEAR as the title writes it) and
+                   "AnnualTax change", "MonthlyTax change" and "NetMonthlySalary change"
+                   (the row's figure minus YEAR's: the exact difference of the two doubles,
+                   rounded once). A row that fails in either year is an error row. The
+                   total annual tax of both years and its change go to standard error
   --exact          write each figure as the shortest decimal that reads back to the same double
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
@@ -227,6 +242,8 @@ Each option by example:
   nvcalc-batch --list-tax-years            the years held, newest first
   nvcalc-batch --solve-for MonthlySalary wanted.csv
                                            each row's salary from the net it wants
+  nvcalc-batch --tax-year 2026-27 --compare-tax-year 2025-26 pay.csv
+                                           both years' figures of each row, and the change
 
 Example:
   $ cat payroll.csv
@@ -250,6 +267,15 @@ Example:
   Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear
   7,Amina,150000,100000,1900000,83000.00,6916.67,1817000.00,151416.67,,2025-26
   8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,,2025-26
+  $ cat budget.csv
+  Id,Name,MonthlySalary
+  7,Amina,300000
+  8,Bilal,1000000
+  $ nvcalc-batch --tax-year 2026-27 --compare-tax-year 2025-26 budget.csv
+  Id,Name,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear,AnnualTax 2025-26,MonthlyTax 2025-26,NetMonthlySalary 2025-26,AnnualTax change,MonthlyTax change,NetMonthlySalary change
+  7,Amina,300000,3600000,416000.00,34666.67,3184000.00,265333.33,,2026-27,466000.00,38833.33,261166.67,-50000.00,-4166.67,4166.67
+  8,Bilal,1000000,12000000,3174000.00,264500.00,8826000.00,735500.00,,2026-27,3685290.00,307107.50,692892.50,-511290.00,-42607.50,42607.50
+  nvcalc-batch: 2026-27 against 2025-26, 2 rows computed: annual tax 3590000.00 against 4151290.00, a change of -561290.00
 )";
   return fmt::format(fmt::runtime(kHelp), tax::SalarySchedule().taxYear,
                      tax::TaxYears().front().taxYear, tax::TaxYears().back().taxYear);

@@ -120,6 +120,7 @@ int Run(int argc, char** argv) {
       formats.emplace_back(form::DisplayFormat(figure));
     workbook.emplace(output.HandOver(), formats);
   }
+  command.options.totals = command.options.compareWith != nullptr;  // for the summary below
   batch::Payroll payroll = workbook ? batch::Payroll(command.options, *workbook, stderr)
                                     : batch::Payroll(command.options, output.Stream(), stderr);
   for (const std::string& file : command.files)
@@ -130,5 +131,8 @@ int Run(int argc, char** argv) {
   if (workbook && !workbook->Close(error))
     return Failure("writing " + output.Name() + " failed: " + error);
   if (!output.Commit(error)) return Failure(error);
+  if (command.options.compareWith)
+    std::fprintf(stderr, "nvcalc-batch: %s\n",
+                 batch::ComparisonSummary(payroll, command.options).c_str());
   return payroll.Failures() == 0 ? kAllComputed : kSomeFailed;
 }

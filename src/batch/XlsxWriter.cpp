@@ -147,7 +147,7 @@ void XlsxWriter::Header(const Record& header, std::size_t columns,
 }
 
 void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figures,
-                     std::size_t figureCount, std::span<const std::string_view> texts,
+                     std::size_t figureCount, std::span<const Trailing> after,
                      std::span<const Amount> amounts) {
   for (std::size_t i = 0; i < columns; ++i) {
     const bool inRow = i < row.fieldCount;
@@ -166,7 +166,16 @@ void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figur
       Number(columns + k, figures[k], figureFormats_[k],
              amount::FormatAmount(figures[k], figureFormatTexts_[k], kShownSymbols).size() + 1);
   }
-  for (std::size_t k = 0; k < texts.size(); ++k) Text(columns + figureCount + k, texts[k]);
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    const std::size_t column = columns + figureCount + k;
+    if (const Trailing& cell = after[k]; cell.number)
+      Number(column, *cell.number, figureFormats_[cell.format],
+             amount::FormatAmount(*cell.number, figureFormatTexts_[cell.format], kShownSymbols)
+                     .size() +
+                 1);
+    else
+      Text(column, cell.text);
+  }
   ++row_;
 }
 

@@ -6,6 +6,7 @@
 // the window does, and every other cell as it came: text as text, numbers as numbers.
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,8 +36,9 @@ class XlsxWriter {
   // The header's cells, then the appended columns' names.
   void Header(const Record& header, std::size_t columns,
               std::span<const std::string_view> appended);
-  // A row: its `columns` cells, then the figures (none for an error row), then `texts`: the
-  // error and the further columns the header appended after it (the tax year, the working).
+  // A row: its `columns` cells, then the figures (none for an error row), then `after`: the
+  // error and the further columns the header appended after it (the tax year, a comparison's
+  // figures, the note, the working).
   // `amounts` holds, for a row read from CSV, the amount each input cell was read as, by column,
   // written as numbers in place of their text.
   // A salary found for a target (`found`) is written whatever the cell held, to the paisa, and
@@ -46,8 +48,14 @@ class XlsxWriter {
     double value;
     bool found = false;
   };
+  // A cell after the figures: a text, or a number shown by the format of figure `format`.
+  struct Trailing {
+    std::string_view text;
+    std::optional<double> number = std::nullopt;
+    std::size_t format = 0;
+  };
   void Row(const Record& row, std::size_t columns, const double* figures, std::size_t figureCount,
-           std::span<const std::string_view> texts, std::span<const Amount> amounts = {});
+           std::span<const Trailing> after, std::span<const Amount> amounts = {});
   // Writes the workbook out; false with the reason where anything could not be written.
   bool Close(std::string& error);
 

@@ -122,6 +122,55 @@ TEST(BatchCommand, TheHelpsExamplesAreWhatItPrints) {
   EXPECT_EQ(year.out, HelpExample(help.out, "nvcalc-batch --tax-year 2025-26 payroll.csv"));
 }
 
+// --compare-tax-year computes every row by a second year as well: that year's figures and the
+// change, the exact difference of the two doubles; the year each row was computed by is written
+// beside them; a row that cannot be read has none of them.
+TEST(BatchCommand, CompareTaxYearGivesTheOtherYearsFiguresAndTheExactChange) {
+  const Ran budget = RunCommand("--tax-year 2026-27 --compare-tax-year 2025-26",
+                                "Id,Name,MonthlySalary\n7,Amina,300000\n8,Bilal,1000000\n");
+  EXPECT_EQ(budget.status, 0);
+  EXPECT_EQ(budget.out + budget.err,
+            HelpExample(RunCommand("--help").out,
+                        "nvcalc-batch --tax-year 2026-27 --compare-tax-year 2025-26 budget.csv"));
+
+  const Ran exact = RunCommand("--exact --tax-year 2013-14 --compare-tax-year 2024-25",
+                               "Id,MonthlySalary,Tax year\n1,300001,2025-26\n2,5,2031-32\n"
+                               "3,1000000,\n");
+  EXPECT_EQ(exact.status, 1);
+  std::istringstream lines(exact.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line,
+            "Id,MonthlySalary,Tax year,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
+            "NetMonthlySalary,Error,AnnualTax 2024-25,MonthlyTax 2024-25,"
+            "NetMonthlySalary 2024-25,AnnualTax change,MonthlyTax change,"
+            "NetMonthlySalary change");
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(lines, line)) {
+    rows.emplace_back();
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) rows.back().push_back(cell);
+    if (line.ends_with(',')) rows.back().emplace_back();
+  }
+  ASSERT_EQ(rows.size(), 3u);
+  const auto number = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+  for (const std::size_t r : {0u, 2u}) {
+    const std::vector<std::string>& row = rows[r];
+    ASSERT_EQ(row.size(), 15u) << r;
+    // AnnualTax, MonthlyTax, NetMonthlySalary: this year's at 4, 5, 7; the other's at 9 to 11
+    const std::size_t mine[] = {4, 5, 7};
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(number(row[12 + k]), number(row[mine[k]]) - number(row[9 + k])) << r << " " << k;
+  }
+  EXPECT_EQ(rows[0][12], "-84000") << "2025-26 against 2024-25";
+  EXPECT_EQ(rows[2][9], "3811500") << "2024-25's published tax of 12,000,000";
+  EXPECT_EQ(rows[2][12], "-886500") << "2013-14's 2,925,000 against it";
+  EXPECT_EQ(std::count(rows[1].begin() + 9, rows[1].end(), ""), 6) << exact.out;
+  EXPECT_NE(exact.err.find("each row's TaxYear against 2024-25, 2 rows computed"),
+            std::string::npos)
+      << exact.err;
+}
+
 // --solve-for MonthlySalary finds each row's salary from the net it wants, with the row's extras
 // and year: into its MonthlySalary column where it has one, else a column of its own; a target
 // that cannot be read or reached fails its row only.

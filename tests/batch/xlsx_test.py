@@ -264,6 +264,32 @@ class WritingWorkbooks(unittest.TestCase):
         self.assertEqual(row[:3], ("1", float(expected[1]), 100000))
         self.assertEqual(row[7], float(expected[7]))
 
+    def test_two_years_compared_are_numbers_in_the_windows_formats(self):
+        payroll = b"Id,MonthlySalary\n7,300000\n8,x\n9,1000000\n"
+        years = ["--tax-year", "2026-27", "--compare-tax-year", "2025-26"]
+        out = path("impact.xlsx")
+        ran = run(*years, "-o", out, stdin=payroll)
+        self.assertEqual(ran.returncode, 1, ran.stderr)
+        self.assertIn(b"2026-27 against 2025-26, 2 rows computed", ran.stderr)
+        rows = list(openpyxl.load_workbook(out).active.iter_rows())
+        compared = ["AnnualTax 2025-26", "MonthlyTax 2025-26", "NetMonthlySalary 2025-26",
+                    "AnnualTax change", "MonthlyTax change", "NetMonthlySalary change"]
+        self.assertEqual([cell.value for cell in rows[0]],
+                         ["Id", "MonthlySalary"] + FIGURES + ["Error", "TaxYear"] + compared)
+        exact = list(csv.reader(io.StringIO(
+            run(*years, "--exact", stdin=payroll).stdout.decode())))
+        for row, expected in zip(rows[1:], exact[1:]):
+            cells = row[-6:]
+            if expected[-1]:
+                self.assertEqual([cell.value for cell in cells],
+                                 [float(text) for text in expected[-6:]])
+                self.assertTrue(all(cell.data_type == "n" for cell in cells))
+                self.assertEqual([cell.number_format for cell in cells], [MONEY_FORMAT] * 6)
+                self.assertEqual(row[8].value, "2026-27")
+            else:
+                self.assertEqual([cell.value for cell in cells], [None] * 6)
+        self.assertEqual(rows[3][-6].value, 3685290)  # 2025-26's published tax of 12,000,000
+
     def test_text_that_is_not_utf8_fails_its_row_and_the_workbook_opens(self):
         out = path("latin-1.xlsx")
         ran = run("-o", out, stdin=b"Id,Name,MonthlySalary\n1,Jos\xe9,150000\n2,Ali,1\n")
