@@ -36,6 +36,9 @@ inline constexpr FigureWords kVocabulary[tax::kFigureCount] = {
 // share link, and the caption of the control that chooses it.
 inline constexpr const char* kTaxYearKey = "TaxYear";
 inline constexpr const char* kTaxYearCaption = "Tax year";
+// The year the figures are compared with: the key of a share link, and its control's caption.
+inline constexpr const char* kCompareYearKey = "CompareTaxYear";
+inline constexpr const char* kCompareYearCaption = "Compare with";
 
 // The words of the net monthly salary a search for the salary aims at: the key of a payroll's
 // column and of a share link, and the caption of the field that takes it.

@@ -30,7 +30,7 @@ std::string MachineText(double value) {
 }  // namespace
 
 std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule,
-                          std::optional<double> targetNet) {
+                          std::optional<double> targetNet, const tax::Schedule* compareWith) {
   std::string fragment;
   for (std::size_t k = 0; k < kInputCount; ++k) {
     if (k > 0) fragment += '&';
@@ -38,6 +38,7 @@ std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule
                             MachineText(tax::AmountOf(figures, static_cast<tax::Figure>(k))));
   }
   fragment += fmt::format("&{}={}", kTaxYearKey, schedule.taxYear);
+  if (compareWith) fragment += fmt::format("&{}={}", kCompareYearKey, compareWith->taxYear);
   if (targetNet) fragment += fmt::format("&{}={}", kTargetNetKey, MachineText(*targetNet));
   return fragment;
 }
@@ -45,8 +46,9 @@ std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule
 SharedInputs ReadShareFragment(std::string_view fragment) {
   SharedInputs shared;
   shared.schedule = &tax::SalarySchedule();
-  constexpr std::size_t kYear = kInputCount, kTarget = kInputCount + 1;
-  std::array<bool, kInputCount + 2> seen{};  // the inputs, the year, the take-home target
+  constexpr std::size_t kYear = kInputCount, kTarget = kInputCount + 1,
+                        kCompared = kInputCount + 2;
+  std::array<bool, kInputCount + 3> seen{};  // the inputs, the year, the target, the other year
   while (!fragment.empty()) {
     const std::size_t end = std::min(fragment.find('&'), fragment.size());
     const std::string_view pair = fragment.substr(0, end);
@@ -57,6 +59,7 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
     std::size_t k = 0;
     while (k < kInputCount && InputName(k) != name) ++k;
     if (k == kInputCount && name == kTargetNetKey) k = kTarget;
+    if (k == kInputCount && name == kCompareYearKey) k = kCompared;
     if ((k == kYear && name != kTaxYearKey) || equals == std::string_view::npos) {
       shared.error = fmt::format("{} is not one of the inputs", amount::QuoteCell(name));
       return shared;
@@ -66,13 +69,13 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
       return shared;
     }
     seen[k] = true;
-    if (k == kYear) {
+    if (k == kYear || k == kCompared) {
       const tax::TaxYearLookup year = tax::FindTaxYear(pair.substr(equals + 1));
       if (!year.schedule) {
         shared.error = fmt::format("{}: {}", name, year.error);
         return shared;
       }
-      shared.schedule = year.schedule;
+      (k == kYear ? shared.schedule : shared.compareWith) = year.schedule;
       continue;
     }
     const amount::CellAmount read =

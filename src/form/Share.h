@@ -17,19 +17,22 @@
 
 namespace form {
 
-// In the take-home mode, the net monthly salary wanted goes last:
-//   "...&TaxYear=2025-26&TargetNetMonthlySalary=100000"
+// A year the figures are compared with follows the year; in the take-home mode, the net monthly
+// salary wanted goes last:
+//   "...&TaxYear=2026-27&CompareTaxYear=2025-26&TargetNetMonthlySalary=100000"
 std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule,
-                          std::optional<double> targetNet = std::nullopt);
+                          std::optional<double> targetNet = std::nullopt,
+                          const tax::Schedule* compareWith = nullptr);
 
 struct SharedInputs {
   std::array<double, tax::kInputCount> inputs{};  // MonthlySalary to Gratuity
   const tax::Schedule* schedule = nullptr;        // the link's year; 2013-14 where it names none
   std::optional<double> targetNet;  // the take-home mode's target; none for the ordinary form
+  const tax::Schedule* compareWith = nullptr;  // the year compared with; none without one
   std::string error;  // why the fragment is refused; empty where it is read
 };
 
-// Reads a fragment (without its "#"): each input, the year and the target at most once, in any order,
+// Reads a fragment (without its "#"): each input, the years and the target at most once, in any order,
 // missing inputs 0; a link without a year was made when 2013-14 was the only one. The year is
 // read by any name tax::FindTaxYear accepts. Anything else refuses the whole fragment, with the
 // reason.

@@ -13,12 +13,14 @@
 
 #include "amount/Utf8.h"
 #include "explain/ExplainText.h"
+#include "explain/YearComparison.h"
 #include "field/EditHistory.h"
 #include "form/CalculatorForm.h"
 #include "form/FieldFormats.h"
 #include "form/Messages.h"
 #include "form/Share.h"
 #include "form/TakeHome.h"
+#include "tax/Compare.h"
 #include "tax/Explanation.h"
 #include "tax/TaxYears.h"
 
@@ -119,6 +121,34 @@ class WebForm {
     return lines;
   }
 
+  // Another year beside the chosen one: its figures and the changes, for the four figures a year
+  // changes, by their field's index; "" compares with none. A name no year has is refused with
+  // the reason.
+  static std::string CompareCaption() { return form::kCompareYearCaption; }
+  std::string CompareWith(const std::string& name) {
+    if (name.empty()) {
+      compareWith_ = nullptr;
+      return "";
+    }
+    const tax::TaxYearLookup year = tax::FindTaxYear(name);
+    if (!year.schedule) return year.error;
+    compareWith_ = year.schedule;
+    return "";
+  }
+  std::string ComparedYear() const { return compareWith_ ? compareWith_->taxYear : ""; }
+  static int ChangedCount() { return static_cast<int>(std::size(tax::kChangedFigures)); }
+  static int ChangedField(int k) {
+    return static_cast<int>(tax::kChangedFigures[static_cast<std::size_t>(k) %
+                                                 std::size(tax::kChangedFigures)]);
+  }
+  // Each call computes the comparison afresh from the inputs as they stand.
+  std::string ComparedFigure(int k) const { return Compared(k, &explain::ComparedFigure::other); }
+  std::string ComparedChange(int k) const { return Compared(k, &explain::ComparedFigure::change); }
+  std::string WhatChanged() const {
+    const explain::YearComparison c = Comparison();
+    return c.error.empty() ? c.whatChanged : c.error;
+  }
+
   std::string Text(int i) const { return Model(i).Text(); }
   bool IsReadOnly(int i) const {
     return Model(i).IsReadOnly() || (takeHome_ && Figure(i) == form::TakeHome::kFound);
@@ -151,7 +181,8 @@ class WebForm {
   std::string ShareFragment() const {
     return form::ShareFragment(form_.Shown(), form_.Schedule(),
                                takeHome_ ? std::optional(takeHome_->Target().Value())
-                                         : std::nullopt);
+                                         : std::nullopt,
+                               compareWith_);
   }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
@@ -167,6 +198,7 @@ class WebForm {
       return form::ErrorBoxText(error.what());
     }
     takeHome_.reset();
+    compareWith_ = shared.compareWith;
     form_.ChooseSchedule(*shared.schedule);  // the inputs' confirmations below recalculate
     for (std::size_t k = 0; k < tax::kInputCount; ++k)
       if (std::string error = Fill(static_cast<int>(k), shared.inputs[k]); !error.empty())
@@ -281,6 +313,15 @@ class WebForm {
     ReportShown();  // said in the page's status, not in a box
     return done.error;
   }
+  std::string Compared(int k, std::string explain::ComparedFigure::*part) const {
+    const explain::YearComparison c = Comparison();
+    const auto at = static_cast<std::size_t>(k);
+    return k >= 0 && at < c.figures.size() ? c.figures[at].*part : "";
+  }
+  explain::YearComparison Comparison() const {
+    if (!compareWith_) return {};
+    return explain::CompareYears(form_.Shown(), form_.Schedule(), *compareWith_, symbols_);
+  }
   explain::Calculation Calculation(const std::string& version) const {
     std::array<std::string, tax::kFigureCount> shown;
     for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = Model(static_cast<int>(i)).Text();
@@ -291,6 +332,7 @@ class WebForm {
   amount::NumberSymbols symbols_;
   form::CalculatorForm form_;
   std::optional<form::TakeHome> takeHome_;
+  const tax::Schedule* compareWith_ = nullptr;
 };
 
 }  // namespace
@@ -345,6 +387,14 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("calculationHtml", &WebForm::CalculationHtml)
       .function("shareFragment", &WebForm::ShareFragment)
       .function("fillFromFragment", &WebForm::FillFromFragment)
+      .class_function("compareCaption", &WebForm::CompareCaption)
+      .function("compareWith", &WebForm::CompareWith)
+      .function("comparedYear", &WebForm::ComparedYear)
+      .class_function("changedCount", &WebForm::ChangedCount)
+      .class_function("changedField", &WebForm::ChangedField)
+      .function("comparedFigure", &WebForm::ComparedFigure)
+      .function("comparedChange", &WebForm::ComparedChange)
+      .function("whatChanged", &WebForm::WhatChanged)
       .class_function("targetIndex", &WebForm::TargetIndex)
       .class_function("targetCaption", &WebForm::TargetCaption)
       .class_function("targetName", &WebForm::TargetName)

@@ -362,6 +362,45 @@ function extendPage(form, inputs, showAll) {
   addEventListener("hashchange", openLink);
   openLink();
 
+  // Another year beside this one: its figures and the change, as the core gives them.
+  const compareYear = document.getElementById("compareYear");
+  const compareBox = document.getElementById("compareBox");
+  const compareRows = document.querySelector("#compareTable tbody");
+  document.getElementById("compareCaption").textContent = WebForm.compareCaption();
+  for (let k = 0; k < WebForm.taxYearCount(); k++) compareYear.add(new Option(WebForm.taxYearName(k)));
+  const cells = [];
+  for (let k = 0; k < WebForm.changedCount(); k++) {
+    const row = compareRows.insertRow();
+    const caption = document.createElement("th");
+    caption.scope = "row";
+    caption.textContent = WebForm.fieldCaption(WebForm.changedField(k));
+    row.append(caption);
+    cells.push([row.insertCell(), row.insertCell(), row.insertCell()]);
+  }
+  function showComparison() {
+    const other = form.comparedYear();
+    if (compareYear.value !== other) compareYear.value = other;
+    compareBox.hidden = !other;
+    if (!other) return;
+    document.getElementById("thisYear").textContent = form.taxYear();
+    document.getElementById("otherYear").textContent = other;
+    cells.forEach(([mine, theirs, change], k) => {
+      mine.textContent = form.text(WebForm.changedField(k));
+      theirs.textContent = form.comparedFigure(k);
+      change.textContent = form.comparedChange(k);
+    });
+    document.getElementById("whatChanged").textContent = form.whatChanged();
+  }
+  compareYear.addEventListener("change", () => {
+    form.compareWith(compareYear.value);
+    showAll();
+  });
+  const afterShow = window.nvcalcAfterShow;
+  window.nvcalcAfterShow = () => {
+    afterShow();
+    showComparison();
+  };
+
   // Printing: the figures as a table, the working open, the date.
   const working = document.getElementById("working");
   let wasOpen = false;
@@ -379,9 +418,15 @@ function extendPage(form, inputs, showAll) {
     const takeHome = form.takeHomeOn()
       ? [row(WebForm.targetCaption() + ":", form.text(WebForm.targetIndex())), row("", form.proof())]
       : [];
+    const compared = form.comparedYear()
+      ? [row(WebForm.compareCaption() + " " + form.comparedYear() + ":", form.whatChanged()),
+         ...cells.map(([, theirs, change], k) =>
+           row(WebForm.fieldCaption(WebForm.changedField(k)) + " " + form.comparedYear() + ":",
+               theirs.textContent + " (" + change.textContent + ")"))]
+      : [];
     table.replaceChildren(...takeHome,
                           ...inputs.map((input, i) => row(WebForm.fieldLabel(i), form.text(i))),
-                          row("", form.taxYearLine()));
+                          row("", form.taxYearLine()), ...compared);
     document.getElementById("printDate").textContent =
       new Date().toLocaleDateString(navigator.language, { dateStyle: "long" });
     wasOpen = working.open;

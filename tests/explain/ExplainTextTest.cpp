@@ -6,6 +6,7 @@
 
 #include "Symbols.h"
 #include "form/FieldFormats.h"
+#include "explain/YearComparison.h"
 #include "tax/Compare.h"
 #include "tax/TaxYears.h"
 
@@ -257,6 +258,36 @@ TEST(WhatChanged, SaysTheBandAndStepsOfEachYearInOneSentence) {
             "tax-free (600,000 or less).");
   EXPECT_EQ(said(150000, "2014-15", "2013-14"),
             "2014-15 and 2013-14 tax this income by the same table.");
+}
+
+// One income beside another year: the other year's figures as their fields show them, and each
+// change with its sign.
+TEST(YearComparison, ShowsTheOtherYearsFiguresAndSignedChanges) {
+  tax::SalaryFigures inputs{};
+  inputs.MonthlySalary = 300000;
+  const explain::YearComparison c = explain::CompareYears(
+      inputs, *tax::FindTaxYear("2026-27").schedule, *tax::FindTaxYear("2025-26").schedule,
+      kEnglish);
+  ASSERT_EQ(c.error, "");
+  ASSERT_EQ(c.figures.size(), 4u);
+  EXPECT_EQ(c.figures[0].figure, Figure::AnnualTax);
+  EXPECT_EQ(c.figures[0].other, "466,000.00");
+  EXPECT_EQ(c.figures[0].change, "\u221250,000.00");
+  EXPECT_EQ(c.figures[1].change, "\u22124,166.67");
+  EXPECT_EQ(c.figures[3].other, "261,166.67");
+  EXPECT_EQ(c.figures[3].change, "+4,166.67");
+  EXPECT_EQ(c.whatChanged.find("In 2026-27 this income is in the 25 % band"), 0u) << c.whatChanged;
+
+  inputs.MonthlySalary = 40000;  // tax-free in both: no sign on a zero change
+  EXPECT_EQ(explain::CompareYears(inputs, *tax::FindTaxYear("2026-27").schedule,
+                                  *tax::FindTaxYear("2025-26").schedule, kEnglish)
+                .figures[0]
+                .change,
+            "0.00");
+  inputs.MonthlySalary = 1e308;
+  EXPECT_NE(explain::CompareYears(inputs, tax::SalarySchedule(), tax::SalarySchedule(), kEnglish)
+                .error,
+            "");
 }
 
 }  // namespace

@@ -30,6 +30,13 @@ TEST(ShareFragment, HoldsTheSevenInputsInMachineForm) {
   const std::string takeHome = form::ShareFragment(figures, year, 609916.66);
   EXPECT_TRUE(takeHome.ends_with("&TaxYear=2025-26&TargetNetMonthlySalary=609916.66")) << takeHome;
   EXPECT_EQ(form::ReadShareFragment(takeHome).targetNet, 609916.66);
+  EXPECT_EQ(read.compareWith, nullptr);
+  // and the year compared with
+  const tax::Schedule& before = *tax::FindTaxYear("2024-25").schedule;
+  const std::string compared = form::ShareFragment(figures, year, std::nullopt, &before);
+  EXPECT_TRUE(compared.ends_with("&TaxYear=2025-26&CompareTaxYear=2024-25")) << compared;
+  EXPECT_EQ(form::ReadShareFragment(compared).compareWith, &before);
+  EXPECT_EQ(form::ReadShareFragment(compared).schedule, &year);
 }
 
 TEST(ShareFragment, ReadsAnyOrderAndCountsMissingInputsZero) {
@@ -59,6 +66,7 @@ TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
       {"TaxYear=2025-26&TaxYear=2025-26", "TaxYear is given twice"},
       {"TargetNetMonthlySalary=1&TargetNetMonthlySalary=2", "TargetNetMonthlySalary is given twice"},
       {"TargetNetMonthlySalary=ten", "TargetNetMonthlySalary: \"ten\" is not an amount"},
+      {"CompareTaxYear=1999", "CompareTaxYear: no schedule for tax year 1998-99"},
   };
   for (const auto& c : cases) {
     const form::SharedInputs read = form::ReadShareFragment(c.fragment);

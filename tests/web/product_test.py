@@ -163,6 +163,42 @@ class EnglishProduct(Product):
         self.assertEqual(page.text("eAnnualTax"), "3,685,290.00")
         self.assertEqual(self.axe(), [])
 
+    def compared(self):
+        return self.js("return [...document.querySelectorAll('#compareTable tbody tr')]"
+                       ".map(r => [...r.cells].map(c => c.textContent))")
+
+    def test_another_year_beside_this_one_follows_the_inputs_and_goes_with_link_and_print(self):
+        page = self.open()
+        self.assertTrue(self.js("return document.getElementById('compareBox').hidden"))
+        self.driver.find_element(By.ID, "taxYearChooser").send_keys("2026-27")
+        wait(self.driver, lambda: self.year()[0] == "2026-27")
+        self.driver.find_element(By.ID, "compareYear").send_keys("2025-26")
+        wait(self.driver, lambda: not self.js("return document.getElementById('compareBox').hidden"))
+        page.fill("eMonthlySalary", "1000000")
+        rows = self.compared()
+        self.assertEqual(rows[0], ["Annual Tax Liability", "3,174,000.00", "3,685,290.00",
+                                   "\u2212511,290.00"])
+        self.assertEqual(rows[3], ["Net Monthly Salary", "735,500.00", "692,892.50", "+42,607.50"])
+        self.assertIn("with no surcharge; in 2025-26",
+                      self.js("return document.getElementById('whatChanged').textContent"))
+        page.keys(Keys.BACKSPACE)  # every keystroke, as the figures
+        self.assertEqual(self.compared()[0][1], page.text("eAnnualTax"))
+        self.assertEqual(self.axe(), [])
+        self.driver.find_element(By.ID, "copyLink").click()
+        wait(self.driver, lambda: self.status() == "Link copied")
+        link = self.clipboard()
+        self.assertTrue(link.endswith("&TaxYear=2026-27&CompareTaxYear=2025-26"), link)
+        shown = self.compared()
+        self.driver.get("about:blank")
+        page = Page(self.driver, link)
+        self.assertEqual(self.js("return document.getElementById('compareYear').value"), "2025-26")
+        self.assertEqual(self.compared(), shown)
+        self.js("dispatchEvent(new Event('beforeprint'))")
+        printed = self.js("return [...document.querySelectorAll('#printTable tr')]"
+                          ".map(r => r.textContent)")
+        self.assertIn("Annual Tax Liability 2025-26:" + shown[0][2] + " (" + shown[0][3] + ")",
+                      printed)
+
     def take_home(self):
         return self.js("return ['foundSalary', 'proof', 'shortfalls']"
                        ".map(id => document.getElementById(id).textContent)")
@@ -263,17 +299,20 @@ class EnglishProduct(Product):
         self.assertEqual(self.axe(), [], "working expanded")
 
     def test_narrow_and_zoomed_without_horizontal_scrolling_and_focus_visible(self):
-        for width, zoom in [(320, 1), (800, 2)]:
+        # the take-home mode and a comparison open too, with the widest figures they show
+        fragment = "#MonthlySalary=1000000&TaxYear=2026-27&CompareTaxYear=2025-26"
+        for width, zoom, opened in [(320, 1, ""), (800, 2, ""), (320, 1, fragment),
+                                    (800, 2, fragment + "&TargetNetMonthlySalary=7000000")]:
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": width, "height": 700, "deviceScaleFactor": 1, "mobile": False})
             try:
-                page = self.open()
+                page = self.open(opened)
                 self.js("document.documentElement.style.zoom = arguments[0]", zoom)
                 self.js("document.getElementById('working').open = true")
                 page.fill("eGratuity", "2212000")
                 overflow = self.js("return document.documentElement.scrollWidth -"
                                    " document.documentElement.clientWidth")
-                self.assertLessEqual(overflow, 0, (width, zoom))
+                self.assertLessEqual(overflow, 0, (width, zoom, opened))
             finally:
                 self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
         page = self.open()
