@@ -138,6 +138,7 @@ std::string WhatChanged(const tax::Explanation& year, const tax::Explanation& ot
 }
 
 std::string YearLine(const tax::Schedule& schedule) {
+  if (schedule.fromFile) return std::string("By a ") + schedule.taxYear + ", " + schedule.act;
   return std::string("Tax year ") + schedule.taxYear + ", " + schedule.act;
 }
 

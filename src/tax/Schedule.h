@@ -48,6 +48,9 @@ struct Schedule {
   std::optional<Surcharge> surcharge = std::nullopt;
   // The salaried table covers people whose salary is more than this share of the taxable income.
   double salaryShareAbovePercent = 50;
+  // Read from a user's file, not shipped: `taxYear` then names it as such ("schedule from file:
+  // Finance Bill 2027 proposal"), and it has no tax year of the program's.
+  bool fromFile = false;
 };
 
 // The yearly income up to which nothing is paid: the lowest row's lower bound.
@@ -104,7 +107,7 @@ class OwnedSchedule {
   OwnedSchedule(std::string taxYear, std::string act, std::vector<Band> bands,
                 std::optional<Minimum> minimum = std::nullopt,
                 std::optional<Surcharge> surcharge = std::nullopt,
-                double salaryShareAbovePercent = 50);
+                double salaryShareAbovePercent = 50, bool fromFile = false);
   OwnedSchedule(const OwnedSchedule&) = delete;
   OwnedSchedule& operator=(const OwnedSchedule&) = delete;
   const Schedule& View() const { return view_; }
