@@ -24,15 +24,16 @@ install_missing() {
 
 # What the calculator needs to build and show its window; the Windows font stand-ins keep its
 # layout at the designed coordinates.
-RUN_PACKAGES=(g++ cmake make libfmt-dev qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  fonts-wine)
+RUN_PACKAGES=(g++ cmake make libfmt-dev libtomlplusplus-dev qt6-base-dev qt6-qpa-plugins libgl-dev
+  fonts-dejavu-core fonts-wine)
 BUILD_PACKAGES=("${RUN_PACKAGES[@]}" libcsv-dev libcli11-dev help2man libzip-dev libexpat1-dev libminizip-dev
   zlib1g-dev pkg-config)
 TEST_PACKAGES=(googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev pkg-config
   clang libclang-rt-14-dev desktop-file-utils appstream locales python3-openpyxl)
 
 # What the browser page needs to build, and its tests to run in node and headless Chromium.
-WEB_PACKAGES=(emscripten cmake make libfmt-dev googletest nodejs xz-utils bzip2 python3)
+WEB_PACKAGES=(emscripten cmake make libfmt-dev libtomlplusplus-dev googletest nodejs xz-utils bzip2
+  python3)
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 WEB_DEPS_DIR="$ROOT_DIR/build-web-deps"
 
@@ -49,11 +50,12 @@ install_axe() {
 web_environment() { export NODE_PATH=/usr/share/nodejs; }
 
 # What the page's WebAssembly links, built from Debian's source packages into
-# $WEB_DEPS_DIR/prefix, once: GNU MPFR, and the batch's libraries; and {fmt}'s headers where the
-# cross build finds nothing else.
+# $WEB_DEPS_DIR/prefix, once: GNU MPFR, and the batch's libraries; and the headers of {fmt} and
+# toml++ (header-only libraries) where the cross build finds nothing else.
 build_web_dependencies() {
   mkdir -p "$WEB_DEPS_DIR/fmt-include"
   ln -sfn /usr/include/fmt "$WEB_DEPS_DIR/fmt-include/fmt"
+  ln -sfn /usr/include/toml++ "$WEB_DEPS_DIR/fmt-include/toml++"
   build_web_mpfr && build_web_batch_dependencies
 }
 

@@ -428,6 +428,13 @@ void Payroll::TakeHeader(const Record& record) {
   const std::vector<std::string> header(
       record.fields.begin(),
       record.fields.begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
+  if (yearColumn_ >= 0 && options_.schedule->fromFile) {
+    Stop(Outcome::kRefused,
+         fmt::format("it has a {} column, whose years would overrule the {}: remove the column, "
+                     "or compute without the file",
+                     kTaxYearColumn, options_.schedule->taxYear));
+    return;
+  }
   if (!wroteHeader_) {
     delimiter_ = reader_ ? reader_->Delimiter() : ',';
     firstHeader_ = header;

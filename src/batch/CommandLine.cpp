@@ -12,6 +12,7 @@
 #include "batch/XlsxReader.h"
 #include "explain/ExplainText.h"
 #include "tax/Schedule.h"
+#include "schedule/ScheduleFile.h"
 #include "tax/TaxYears.h"
 
 namespace batch {
@@ -44,7 +45,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.set_help_flag();  // the help is HelpText, printed by the caller
   app.allow_extras(false);
   bool help = false, version = false, list = false, exact = false;
-  std::optional<std::string> taxYear, delimiter, sheet, output, solveFor, compareYear;
+  std::optional<std::string> taxYear, delimiter, sheet, output, solveFor, compareYear,
+      scheduleFile, printSchedule;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   app.add_flag("--list-tax-years", list);
@@ -57,6 +59,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.add_option("-o,--output", output);
   app.add_option("--solve-for", solveFor);
   app.add_option("--compare-tax-year", compareYear);
+  app.add_option("--schedule", scheduleFile);
+  app.add_option("--print-schedule", printSchedule);
   app.add_option("files", command.files);
 
   // The words of a value missing after its option, by the option's name.
@@ -67,6 +71,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--output", "-o, --output needs a file name ('-' for standard output)"},
       {"--solve-for", "--solve-for needs the figure to find: MonthlySalary"},
       {"--compare-tax-year", "--compare-tax-year needs a tax year such as 2024-25"},
+      {"--schedule", "--schedule needs a schedule file (--print-schedule writes one to start from)"},
+      {"--print-schedule", "--print-schedule needs a tax year such as 2025-26"},
   };
   // "--sheet=" gives an empty value, where CLI11 would take the next argument for it
   for (const std::string& argument : arguments) {
@@ -96,7 +102,23 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     command.action = Command::Action::kVersion;
   else if (list)
     command.action = Command::Action::kListTaxYears;
+  else if (printSchedule) {
+    const tax::TaxYearLookup year = tax::FindTaxYear(*printSchedule);
+    if (!year.schedule) return UsageError("--print-schedule: " + year.error);
+    command.action = Command::Action::kPrintSchedule;
+    command.printed = year.schedule;
+  }
   if (command.action != Command::Action::kRun) return command;
+
+  if (scheduleFile) {
+    if (taxYear)
+      return UsageError("--schedule and --tax-year each give the schedule: give one of them");
+    schedule::ScheduleRead read = schedule::ReadScheduleFile(*scheduleFile);
+    if (!read.schedule) return UsageError("--schedule: " + read.error);
+    command.fileSchedule = std::move(read.schedule);
+    command.options.schedule = &command.fileSchedule->View();
+    command.options.yearChosen = true;
+  }
 
   if (exact) command.options.output = FigureForm::kExact;
   if (taxYear) {
@@ -196,6 +218,13 @@ Options:
                    (the row's figure minus YEAR's: the exact difference of the two doubles,
                    rounded once). A row that fails in either year is an error row. The
                    total annual tax of both years and its change go to standard error
+  --schedule FILE  compute by the schedule in FILE, a TOML file (a Finance Bill, a proposal)
+                   that --print-schedule starts: its rows are checked as the shipped years'
+                   are, and a fault is refused with its line and column. Every row says
+                   "schedule from file: " and the file's label in its TaxYear column
+  --print-schedule YEAR
+                   write the shipped tax year YEAR as a schedule file to standard output
+                   and exit; read back with --schedule, it computes the same figures
   --exact          write each figure as the shortest decimal that reads back to the same double
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
@@ -242,6 +271,10 @@ Each option by example:
   nvcalc-batch --list-tax-years            the years held, newest first
   nvcalc-batch --solve-for MonthlySalary wanted.csv
                                            each row's salary from the net it wants
+  nvcalc-batch --print-schedule 2026-27 > bill.toml
+                                           last year's table, to change as the budget does
+  nvcalc-batch --schedule bill.toml --compare-tax-year 2026-27 pay.csv
+                                           a proposal's figures beside the year's
   nvcalc-batch --tax-year 2026-27 --compare-tax-year 2025-26 pay.csv
                                            both years' figures of each row, and the change
 

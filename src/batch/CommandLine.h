@@ -4,21 +4,26 @@
 //   ParseCommandLine({"nvcalc-batch", "--delimiter", ";", "-o", "out.csv", "pay.csv"}) gives
 //   a run over pay.csv into out.csv, reading and writing ";" between cells.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "batch/Batch.h"
+#include "tax/Schedule.h"
 
 namespace batch {
 
 struct Command {
-  enum class Action { kRun, kHelp, kVersion, kListTaxYears, kUsageError };
+  enum class Action { kRun, kHelp, kVersion, kListTaxYears, kPrintSchedule, kUsageError };
   Action action = Action::kRun;
   Options options;                 // symbols and codeset still to be read from the locale
   bool locale = false;             // --locale
   std::vector<std::string> files;  // "-" for standard input; at least one
   std::string output = "-";        // "-" for standard output
   std::string error;               // for kUsageError
+  // --schedule FILE: the schedule read, which options.schedule points into.
+  std::shared_ptr<const tax::OwnedSchedule> fileSchedule;
+  const tax::Schedule* printed = nullptr;  // for kPrintSchedule: the year to print
 };
 
 Command ParseCommandLine(const std::vector<std::string>& arguments);

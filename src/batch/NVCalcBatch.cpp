@@ -14,6 +14,7 @@
 #include "batch/OutputFile.h"
 #include "batch/XlsxReader.h"
 #include "batch/XlsxWriter.h"
+#include "schedule/ScheduleFile.h"
 #include "form/FieldFormats.h"
 
 namespace {
@@ -95,6 +96,9 @@ int Run(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
     case batch::Command::Action::kListTaxYears:
       std::fputs(batch::TaxYearList().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
+    case batch::Command::Action::kPrintSchedule:
+      std::fputs(schedule::ScheduleFileText(*command.printed).c_str(), stdout);
       return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
     case batch::Command::Action::kVersion:
       std::printf("nvcalc-batch %s\n", NVCALC_VERSION);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,6 +170,44 @@ TEST(BatchCommand, CompareTaxYearGivesTheOtherYearsFiguresAndTheExactChange) {
   EXPECT_NE(exact.err.find("each row's TaxYear against 2024-25, 2 rows computed"),
             std::string::npos)
       << exact.err;
+}
+
+// --print-schedule writes a shipped year as a file that --schedule reads back to the same
+// figures, each row then named by the file's label; a file with a fault is refused with its
+// place, and so is an input whose TaxYear column would overrule the file.
+TEST(BatchCommand, APrintedScheduleComputesTheSameFiguresByItsOwnName) {
+  const std::string payroll = "Id,MonthlySalary,Eid\n1,64000,0\n2,1000000,5\n3,100000.07,1\n";
+  const std::string file = Scratch() + "2018-19.toml";
+  for (const char* year : {"2018-19", "2025-26"}) {
+    const Ran printed = RunCommand(std::string("--print-schedule ") + year);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    WriteFile(file, printed.out);
+    const Ran shipped = RunCommand(std::string("--exact --tax-year ") + year, payroll);
+    const Ran fromFile = RunCommand("--exact --schedule " + file, payroll);
+    EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+    std::string expected = shipped.out;
+    for (std::size_t at = 0; (at = expected.find(year, at)) != std::string::npos;) {
+      expected.replace(at, std::strlen(year), std::string("schedule from file: ") + year);
+      at += 20 + std::strlen(year);
+    }
+    EXPECT_EQ(fromFile.out, expected) << year;
+  }
+  WriteFile(file, "label = \"Bill\"\nact = \"Finance Bill 2027\"\n[[row]]\nabove = 600000\n"
+                  "rate-percent = 120\nfixed = 0\n");
+  const Ran fault = RunCommand("--schedule " + file, payroll);
+  EXPECT_EQ(fault.status, 2);
+  EXPECT_NE(fault.err.find("2018-19.toml:5:16: row 1: the rate 120 lies beyond 0 to 100 %"),
+            std::string::npos)
+      << fault.err;
+  EXPECT_EQ(fault.out, "");
+  WriteFile(file, RunCommand("--print-schedule 2026-27").out);
+  const Ran overruled = RunCommand("--schedule " + file, "Id,MonthlySalary,Tax year\n1,5,2025\n");
+  EXPECT_EQ(overruled.status, 2);
+  EXPECT_NE(overruled.err.find("it has a TaxYear column, whose years would overrule"),
+            std::string::npos)
+      << overruled.err;
+  EXPECT_EQ(RunCommand("--print-schedule 2031-32").status, 2);
+  EXPECT_EQ(RunCommand("--schedule " + file + " --tax-year 2025-26", payroll).status, 2);
 }
 
 // --solve-for MonthlySalary finds each row's salary from the net it wants, with the row's extras
