@@ -52,6 +52,7 @@ int main(int argc, char* argv[]) {
   // desktop entry.
   TApplication::setWindowIcon(WindowIcon());
   TNVCalcForm NVCalcForm;
+  if (command.fileSchedule) NVCalcForm.OfferFileSchedule(*command.schedule);
   NVCalcForm.ChooseTaxYear(*command.schedule);
   NVCalcForm.show();
   return TApplication::exec();

@@ -11,7 +11,10 @@ inline constexpr const char* kApplicationName = "NV-ITCalculator";
 
 // The calculator's title, with the tax year of the schedule it computes by:
 //   CalculatorTitle(tax::SalarySchedule()) == "Pakistan Salary/Income Tax Calculator 2013-14"
+// and of one read from a file, "Pakistan Salary/Income Tax Calculator (schedule from file: ...)".
 inline std::string CalculatorTitle(const tax::Schedule& schedule) {
+  if (schedule.fromFile)
+    return std::string("Pakistan Salary/Income Tax Calculator (") + schedule.taxYear + ")";
   return std::string("Pakistan Salary/Income Tax Calculator ") + schedule.taxYear;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "schedule/ScheduleFile.h"
 #include "tax/TaxYears.h"
 
 namespace form {
@@ -20,6 +21,7 @@ WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments) 
   WindowCommand command;
   if (!arguments.empty()) command.toolkitArguments.push_back(arguments.front());
   constexpr std::string_view kTaxYear = "--tax-year";
+  constexpr std::string_view kSchedule = "--schedule";
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
@@ -44,8 +46,24 @@ WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments) 
       command.schedule = year.schedule;
       continue;
     }
+    if (argument == kSchedule || argument.starts_with(std::string(kSchedule) + "=")) {
+      std::string path;
+      if (argument.size() > kSchedule.size()) {
+        path = argument.substr(kSchedule.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        path = arguments[++i];
+      } else {
+        return UsageError("--schedule needs a schedule file");
+      }
+      schedule::ScheduleRead read = schedule::ReadScheduleFile(path);
+      if (!read.schedule) return UsageError(read.error);
+      command.fileSchedule = std::move(read.schedule);
+      continue;
+    }
     command.toolkitArguments.push_back(argument);
   }
+  // the file's schedule over any year named
+  if (command.fileSchedule) command.schedule = &command.fileSchedule->View();
   return command;
 }
 
@@ -61,6 +79,9 @@ extras, and the tax and net pay follow every keystroke.
          years.front().taxYear + " to " + years.back().taxYear +
          ", and without this option " + tax::SalarySchedule().taxYear + R"(.
                    In the window, Alt+Y chooses another.
+  --schedule FILE  open on the schedule in FILE, a TOML file such as
+                   nvcalc-batch --print-schedule writes; the chooser offers it first,
+                   named "schedule from file: " and its label
   -h, --help       show this help and exit
   --version        show the version and exit
 

@@ -8,6 +8,7 @@
 //   ParseWindowCommandLine({"nvcalc", "--tax-year=2031"}).error ==
 //       "no schedule for tax year 2030-31; this program holds 2013-14 to 2026-27"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct WindowCommand {
   enum class Action { kOpen, kHelp, kVersion, kUsageError };
   Action action = Action::kOpen;
   const tax::Schedule* schedule = &tax::SalarySchedule();
+  // --schedule FILE: the schedule read, which `schedule` points into.
+  std::shared_ptr<const tax::OwnedSchedule> fileSchedule;
   std::vector<std::string> toolkitArguments;  // the program's name first
   std::string error;                          // for kUsageError
 };

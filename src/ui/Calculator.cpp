@@ -256,7 +256,8 @@ void TNVCalcForm::BuildTaxYearChooser(QWidget* parent) {
   line->addWidget(cbTaxYear);
   connect(cbTaxYear, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0) return;
-    ChooseTaxYear(tax::TaxYears()[static_cast<std::size_t>(cbTaxYear->itemData(index).toInt())]);
+    const int k = cbTaxYear->itemData(index).toInt();
+    ChooseTaxYear(k < 0 ? *fileSchedule_ : tax::TaxYears()[static_cast<std::size_t>(k)]);
   });
   dxStatusBar1->addPermanentWidget(chooser);
 }
@@ -268,6 +269,12 @@ void TNVCalcForm::ChooseTaxYear(const tax::Schedule& schedule) {
   if (!reaction.error.empty()) Report(reaction, TCurrencyEdit::When::kLater);
 }
 
+void TNVCalcForm::OfferFileSchedule(const tax::Schedule& schedule) {
+  fileSchedule_ = &schedule;
+  const QSignalBlocker quiet(cbTaxYear);
+  cbTaxYear->insertItem(0, QString::fromUtf8(schedule.taxYear), -1);
+}
+
 void TNVCalcForm::FocusTaxYear() {
   cbTaxYear->setFocus(Qt::ShortcutFocusReason);
 }
@@ -275,7 +282,7 @@ void TNVCalcForm::FocusTaxYear() {
 void TNVCalcForm::ShowTaxYear() {
   const tax::Schedule& schedule = form_.Schedule();
   cxLabel1->setText(QString::fromStdString(form::CalculatorTitle(schedule)));
-  const QString year = QString::fromLatin1(schedule.taxYear);
+  const QString year = QString::fromUtf8(schedule.taxYear);
   if (cbTaxYear->currentText() != year) {
     const QSignalBlocker quiet(cbTaxYear);
     cbTaxYear->setCurrentIndex(cbTaxYear->findText(year));

@@ -63,6 +63,7 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   QStatusBar* dxStatusBar1;
   QLabel* cxTaxYearLabel;  // "Tax year:", the chooser's visible name, for assistive tools too
   QComboBox* cbTaxYear;    // the tax year, newest first, in the status bar
+  const tax::Schedule* fileSchedule_ = nullptr;  // offered first where there is one
 
  public slots:
   void FormShow();
@@ -84,6 +85,9 @@ class TNVCalcForm : public QWidget, private QAccessible::ActivationObserver {
   // Computes by another tax year, as choosing it in the chooser does: every input keeps its
   // text, the results and the title follow at once. The year shown changes nothing.
   void ChooseTaxYear(const tax::Schedule& schedule);
+  // A schedule read from a file, offered first in the chooser by its own name; it must outlive
+  // the window.
+  void OfferFileSchedule(const tax::Schedule& schedule);
   // The chooser takes the focus, for the fields' context menus; the keyboard's way is its label's
   // mnemonic, Alt+Y.
   void FocusTaxYear();

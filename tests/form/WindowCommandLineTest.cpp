@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
+#include "schedule/ScheduleFile.h"
+#include "tax/TaxYears.h"
+
 namespace {
 
 using Action = form::WindowCommand::Action;
@@ -22,6 +28,24 @@ TEST(WindowCommandLine, TakesItsOwnOptionsAndLeavesTheToolkitsAlone) {
             Action::kHelp);
   EXPECT_EQ(form::ParseWindowCommandLine({"nvcalc", "--version"}).action, Action::kVersion);
   EXPECT_NE(form::WindowHelpText().find("2013-14 to 2026-27"), std::string::npos);
+}
+
+// --schedule opens on a schedule read from a file, over any year named; a file with a fault is
+// a usage error with its place.
+TEST(WindowCommandLine, OpensOnAScheduleFile) {
+  const std::string path = testing::TempDir() + "window-schedule.toml";
+  std::ofstream(path) << schedule::ScheduleFileText(*tax::FindTaxYear("2025-26").schedule);
+  const form::WindowCommand file =
+      form::ParseWindowCommandLine({"nvcalc", "--schedule", path, "--tax-year", "2013-14"});
+  ASSERT_EQ(file.action, Action::kOpen) << file.error;
+  EXPECT_EQ(file.schedule, &file.fileSchedule->View());
+  EXPECT_EQ(file.schedule->taxYear, std::string("schedule from file: 2025-26"));
+  std::ofstream(path) << "label = 'x'\n";
+  const form::WindowCommand bad = form::ParseWindowCommandLine({"nvcalc", "--schedule=" + path});
+  EXPECT_EQ(bad.action, Action::kUsageError);
+  EXPECT_EQ(bad.error, path + ":1:1: the file has no act: add a line such as act = \"Finance Bill 2027\"");
+  EXPECT_EQ(form::ParseWindowCommandLine({"nvcalc", "--schedule"}).action, Action::kUsageError);
+  std::remove(path.c_str());
 }
 
 TEST(WindowCommandLine, RefusesAYearItDoesNotHoldAndAnOptionLongerThanItsOwn) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "CalculatorFixture.h"
+#include "schedule/ScheduleFile.h"
 #include "tax/TaxYears.h"
 
 namespace {
@@ -54,6 +55,31 @@ TEST_F(CalculatorTest, TheShortcutChoosesAYearThatKeepsTheInputsAndRecalculates)
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(form->cbTaxYear->currentText(), "2013-14");
   EXPECT_EQ(form->eAnnualTax->text(), taxIn2013);
+  EXPECT_TRUE(errors.empty());
+}
+
+// A schedule from a file is offered first under its own name, titles the window as such, and
+// computes its own figures; the shipped years stay a choice away.
+TEST_F(CalculatorTest, AScheduleFromAFileIsOfferedAndShownByItsOwnName) {
+  std::string text = schedule::ScheduleFileText(*tax::FindTaxYear("2026-27").schedule);
+  text.replace(text.find("label = '2026-27'"), 17, "label = \"Bill 2027 – proposal\"");
+  text.replace(text.find("rate-percent = 35"), 17, "rate-percent = 30");
+  const schedule::ScheduleRead read = schedule::ReadScheduleText(text, "bill.toml");
+  ASSERT_EQ(read.error, "");
+  form->OfferFileSchedule(read.schedule->View());
+  form->ChooseTaxYear(read.schedule->View());
+  Type("1000000");
+  EXPECT_EQ(form->cbTaxYear->itemText(0), QString::fromUtf8("schedule from file: Bill 2027 – proposal"));
+  EXPECT_EQ(form->cbTaxYear->currentIndex(), 0);
+  EXPECT_EQ(form->cxLabel1->text(),
+            QString::fromUtf8("Pakistan Salary/Income Tax Calculator (schedule from file: Bill 2027 – "
+                              "proposal)"));
+  EXPECT_EQ(form->eAnnualTax->text(), "2,924,000.00");  // 1,424,000 + 30 % of 5,000,000
+  form->cbTaxYear->setCurrentIndex(1);
+  EXPECT_EQ(form->cbTaxYear->currentText(), "2026-27");
+  EXPECT_EQ(form->eAnnualTax->text(), "3,174,000.00");
+  form->cbTaxYear->setCurrentIndex(0);
+  EXPECT_EQ(form->eAnnualTax->text(), "2,924,000.00");
   EXPECT_TRUE(errors.empty());
 }
 
