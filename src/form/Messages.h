@@ -12,11 +12,18 @@ inline constexpr const char* kApplicationName = "NV-ITCalculator";
 // The calculator's title, with the tax year of the schedule it computes by:
 //   CalculatorTitle(tax::SalarySchedule()) == "Pakistan Salary/Income Tax Calculator 2013-14"
 // and of one read from a file, "Pakistan Salary/Income Tax Calculator (schedule from file: ...)".
-inline std::string CalculatorTitle(const tax::Schedule& schedule) {
-  if (schedule.fromFile)
-    return std::string("Pakistan Salary/Income Tax Calculator (") + schedule.taxYear + ")";
-  return std::string("Pakistan Salary/Income Tax Calculator ") + schedule.taxYear;
+inline std::string TitleYear(const tax::Schedule& schedule) {
+  if (schedule.fromFile) return std::string("(") + schedule.taxYear + ")";
+  return schedule.taxYear;
 }
+inline std::string CalculatorTitle(const tax::Schedule& schedule) {
+  return "Pakistan Salary/Income Tax Calculator " + TitleYear(schedule);
+}
+
+// What a link says of a schedule read from a file, which stays on the device it was read on.
+inline constexpr const char* kNoLinkForFileSchedule =
+    "A link cannot carry a schedule from a file, which stays on this device: choose a tax year "
+    "to copy a link";
 
 // The error box's text when a field is confirmed with text that is no number.
 inline constexpr const char* kInvalidInputMessage =

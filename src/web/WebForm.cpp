@@ -7,6 +7,7 @@
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,7 @@
 #include "form/Messages.h"
 #include "form/Share.h"
 #include "form/TakeHome.h"
+#include "schedule/ScheduleFile.h"
 #include "tax/Compare.h"
 #include "tax/Explanation.h"
 #include "tax/TaxYears.h"
@@ -82,12 +84,32 @@ class WebForm {
     return years[years.size() - 1 - static_cast<std::size_t>(k)].taxYear;
   }
   static std::string TaxYearCaption() { return form::kTaxYearCaption; }
+  static std::string NoLinkForFileSchedule() { return form::kNoLinkForFileSchedule; }
   // The payroll's choice that leaves each row its own year.
   static std::string EachRowsYear() {
     return std::string("Each row's ") + form::kTaxYearKey + ", else " +
            tax::SalarySchedule().taxYear;
   }
   std::string TaxYear() const { return form_.Schedule().taxYear; }
+  // The year as the title shows it after its words: "2025-26", "(schedule from file: ...)".
+  std::string TitleYear() const { return form::TitleYear(form_.Schedule()); }
+  // A schedule file read on this device: the form computes by it at once, and the chooser offers
+  // it by FileScheduleName until another file replaces it; the reason where it is refused.
+  std::string UseScheduleFile(const std::string& text, const std::string& name) {
+    schedule::ScheduleRead read = schedule::ReadScheduleText(text, name);
+    if (!read.schedule) return read.error;
+    const Reaction reaction = takeHome_ ? takeHome_->ChooseSchedule(form_, read.schedule->View())
+                                        : form_.ChooseSchedule(read.schedule->View());
+    if (reaction.refused) return "an error box is still open";
+    fileSchedule_ = std::move(read.schedule);  // the form no longer computes by the one before
+    return reaction.error;
+  }
+  std::string FileScheduleName() const { return fileSchedule_ ? fileSchedule_->View().taxYear : ""; }
+  PageReaction ChooseFileSchedule() {
+    if (!fileSchedule_) return {.refused = true};
+    return ForPage(takeHome_ ? takeHome_->ChooseSchedule(form_, fileSchedule_->View())
+                             : form_.ChooseSchedule(fileSchedule_->View()));
+  }
   std::string TaxYearLine() const { return explain::YearLine(form_.Schedule()); }
   // Computes by the year of that name from now on, the inputs kept; a name no year has is
   // refused with the reason as the error box's text.
@@ -178,7 +200,9 @@ class WebForm {
   // The seven inputs and the year as a link's fragment, and a fragment back into the form: the
   // year chosen, then each input given its amount as a paste would and confirmed. A fragment
   // that is not wholly right fills nothing; the reason comes back.
+  // None for a schedule from a file, which no link carries (kNoLinkForFileSchedule says so).
   std::string ShareFragment() const {
+    if (form_.Schedule().fromFile) return "";
     return form::ShareFragment(form_.Shown(), form_.Schedule(),
                                takeHome_ ? std::optional(takeHome_->Target().Value())
                                          : std::nullopt,
@@ -333,6 +357,8 @@ class WebForm {
   form::CalculatorForm form_;
   std::optional<form::TakeHome> takeHome_;
   const tax::Schedule* compareWith_ = nullptr;
+  std::unique_ptr<tax::OwnedSchedule> fileSchedule_;  // the form may compute by it
+
 };
 
 }  // namespace
@@ -395,6 +421,11 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("comparedFigure", &WebForm::ComparedFigure)
       .function("comparedChange", &WebForm::ComparedChange)
       .function("whatChanged", &WebForm::WhatChanged)
+      .function("titleYear", &WebForm::TitleYear)
+      .function("useScheduleFile", &WebForm::UseScheduleFile)
+      .function("fileScheduleName", &WebForm::FileScheduleName)
+      .function("chooseFileSchedule", &WebForm::ChooseFileSchedule)
+      .class_function("noLinkForFileSchedule", &WebForm::NoLinkForFileSchedule)
       .class_function("targetIndex", &WebForm::TargetIndex)
       .class_function("targetCaption", &WebForm::TargetCaption)
       .class_function("targetName", &WebForm::TargetName)

@@ -121,10 +121,20 @@ function startPage(Module) {
     document.querySelector(`label[for=${select.id}]`).textContent = WebForm.taxYearCaption();
     for (let k = 0; k < WebForm.taxYearCount(); k++) select.add(new Option(WebForm.taxYearName(k)));
   }
+  // A schedule file's option stands first once one is read; its value is no year's name.
+  const kFileOption = "file:";
   function showYear() {
     const year = form.taxYear();
-    document.getElementById("taxYear").textContent = year;
-    if (chooser.value !== year) chooser.value = year;
+    document.getElementById("taxYear").textContent = form.titleYear();
+    const fileName = form.fileScheduleName();
+    let fileOption = chooser.querySelector(`option[value="${kFileOption}"]`);
+    if (fileName && !fileOption) {
+      fileOption = new Option(fileName, kFileOption);
+      chooser.add(fileOption, 0);
+    }
+    if (fileOption) fileOption.textContent = fileName;
+    const value = fileName && year === fileName ? kFileOption : year;
+    if (chooser.value !== value) chooser.value = value;
     document.getElementById("taxYearLine").textContent = form.taxYearLine();
   }
   function showAll() {
@@ -166,7 +176,19 @@ function startPage(Module) {
   }
 
   chooser.addEventListener("change", () => {
-    react(0, form.chooseTaxYear(chooser.value));  // a box returns to the monthly salary
+    // a box returns to the monthly salary
+    react(0, chooser.value === kFileOption ? form.chooseFileSchedule()
+                                           : form.chooseTaxYear(chooser.value));
+  });
+  // A schedule file, read here and never sent anywhere.
+  const scheduleFile = document.getElementById("scheduleFile");
+  scheduleFile.addEventListener("change", async () => {
+    const file = scheduleFile.files[0];
+    scheduleFile.value = "";  // the same file again is read again
+    if (!file) return;
+    const error = form.useScheduleFile(await file.text(), file.name);
+    showAll();
+    if (error) report(0, error);
   });
 
   let pointerDown = false;
@@ -340,7 +362,12 @@ function extendPage(form, inputs, showAll) {
       .then(() => say("Copied"), (error) => say("Could not copy: " + error.message));
   });
   document.getElementById("copyLink").addEventListener("click", () => {
-    const link = location.href.replace(/#.*$/, "") + "#" + form.shareFragment();
+    const fragment = form.shareFragment();
+    if (!fragment) {
+      say(WebForm.noLinkForFileSchedule());
+      return;
+    }
+    const link = location.href.replace(/#.*$/, "") + "#" + fragment;
     copy(link).then(() => say("Link copied"), (error) => say("Could not copy: " + error.message));
   });
 

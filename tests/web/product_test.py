@@ -245,6 +245,39 @@ class EnglishProduct(Product):
         self.assertIsNone(page.field("eMonthlySalary").get_attribute("readonly"))
         self.assertEqual(page.text("eNetMonthlySalary"), "200,000.00")
 
+    def test_a_schedule_file_is_read_on_the_device_and_named_as_such(self):
+        folder = tempfile.mkdtemp(prefix="nvcalc-schedule-")
+        bill = os.path.join(folder, "bill.toml")
+        proposal = ('label = "Finance Bill 2027"\nact = "A proposal"\n'
+                    "[[row]]\nabove = 600000\nup-to = 1200000\nrate-percent = 1\nfixed = 0\n"
+                    "[[row]]\nabove = 1200000\nrate-percent = 30\nfixed = 6000\n")
+        with open(bill, "w") as out:
+            out.write(proposal)
+        page = self.open()
+        page.fill("eMonthlySalary", "1000000")
+        requests = self.js("return performance.getEntriesByType('resource').length")
+        self.driver.find_element(By.ID, "scheduleFile").send_keys(bill)
+        wait(self.driver, lambda: self.year()[0] == "file:")
+        self.assertEqual(self.year()[1], "(schedule from file: Finance Bill 2027)")
+        self.assertEqual(page.text("eAnnualTax"), "3,246,000.00")  # 6,000 + 30 % of 10,800,000
+        self.assertEqual(self.js("return performance.getEntriesByType('resource').length"), requests,
+                         "nothing fetched, nothing sent")
+        self.driver.find_element(By.ID, "copyLink").click()
+        self.assertIn("A link cannot carry a schedule from a file", self.status())
+        self.driver.find_element(By.ID, "taxYearChooser").send_keys("2026-27")
+        wait(self.driver, lambda: self.year()[0] == "2026-27")
+        self.assertEqual(page.text("eAnnualTax"), "3,174,000.00")
+        self.assertEqual(self.axe(), [])
+        # a file with a fault computes nothing and says where
+        with open(bill, "w") as out:
+            out.write(proposal.replace("rate-percent = 30", "rate-percent = 350"))
+        self.driver.find_element(By.ID, "scheduleFile").send_keys(bill)
+        wait(self.driver, lambda: page.error_box() is not None)
+        self.assertIn("bill.toml:", page.error_box()[1])
+        self.assertIn("the rate 350 lies beyond 0 to 100 %", page.error_box()[1])
+        page.keys(Keys.ENTER)
+        self.assertEqual(page.text("eAnnualTax"), "3,174,000.00")
+
     def test_a_bad_link_fills_nothing_and_says_so(self):
         cases = [("#MonthlySalary=150000&Eid=abc", "Eid: \"abc\" is not an amount"),
                  ("#MonthlySalary=150000&TaxYear=2031-32",
