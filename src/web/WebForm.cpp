@@ -14,6 +14,7 @@
 
 #include "amount/Utf8.h"
 #include "explain/ExplainText.h"
+#include "explain/TaxChart.h"
 #include "explain/YearComparison.h"
 #include "field/EditHistory.h"
 #include "form/CalculatorForm.h"
@@ -170,6 +171,15 @@ class WebForm {
     const explain::YearComparison c = Comparison();
     return c.error.empty() ? c.whatChanged : c.error;
   }
+
+  // The chart of the figures against the monthly salary, for the year and the one compared
+  // with: DrawChart computes it from the inputs as they stand, the others give its parts.
+  void DrawChart() {
+    chart_ = explain::TaxChart(form_.Shown(), form_.Schedule(), compareWith_, symbols_);
+  }
+  std::string ChartSvg() const { return chart_.svg; }
+  std::string ChartTable() const { return chart_.table; }
+  std::string ChartSummary() const { return chart_.summary; }
 
   std::string Text(int i) const { return Model(i).Text(); }
   bool IsReadOnly(int i) const {
@@ -357,6 +367,7 @@ class WebForm {
   form::CalculatorForm form_;
   std::optional<form::TakeHome> takeHome_;
   const tax::Schedule* compareWith_ = nullptr;
+  explain::Chart chart_;
   std::unique_ptr<tax::OwnedSchedule> fileSchedule_;  // the form may compute by it
 
 };
@@ -422,6 +433,10 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("comparedChange", &WebForm::ComparedChange)
       .function("whatChanged", &WebForm::WhatChanged)
       .function("titleYear", &WebForm::TitleYear)
+      .function("drawChart", &WebForm::DrawChart)
+      .function("chartSvg", &WebForm::ChartSvg)
+      .function("chartTable", &WebForm::ChartTable)
+      .function("chartSummary", &WebForm::ChartSummary)
       .function("useScheduleFile", &WebForm::UseScheduleFile)
       .function("fileScheduleName", &WebForm::FileScheduleName)
       .function("chooseFileSchedule", &WebForm::ChooseFileSchedule)

@@ -422,10 +422,27 @@ function extendPage(form, inputs, showAll) {
     form.compareWith(compareYear.value);
     showAll();
   });
+  // The chart, while it is open: drawn by the core after the figures are shown, once a frame,
+  // so that no keystroke waits for it.
+  const chartPanel = document.getElementById("chartPanel");
+  let chartDue = false;
+  function drawChart() {
+    chartDue = false;
+    if (!chartPanel.open) return;
+    form.drawChart();
+    document.getElementById("chart").innerHTML = form.chartSvg();
+    document.getElementById("chartTable").innerHTML = form.chartTable();
+    performance.mark("nvcalc-chart");
+  }
+  chartPanel.addEventListener("toggle", drawChart);
   const afterShow = window.nvcalcAfterShow;
   window.nvcalcAfterShow = () => {
     afterShow();
     showComparison();
+    if (chartPanel.open && !chartDue) {
+      chartDue = true;
+      requestAnimationFrame(drawChart);
+    }
   };
 
   // Printing: the figures as a table, the working open, the date.

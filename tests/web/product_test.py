@@ -199,6 +199,30 @@ class EnglishProduct(Product):
         self.assertIn("Annual Tax Liability 2025-26:" + shown[0][2] + " (" + shown[0][3] + ")",
                       printed)
 
+    def test_the_chart_draws_the_cores_figures_follows_the_inputs_and_has_a_table(self):
+        page = self.open("#MonthlySalary=1000000&TaxYear=2025-26&CompareTaxYear=2024-25")
+        self.assertEqual(self.js("return document.getElementById('chart').innerHTML"), "",
+                         "nothing drawn while the chart is closed")
+        self.driver.find_element(By.CSS_SELECTOR, "#chartPanel > summary").click()
+        wait(self.driver, lambda: self.js("return !!document.querySelector('#chart svg')"))
+        svg = self.js("return document.querySelector('#chart svg').outerHTML")
+        self.assertIn('role="img"', svg)
+        self.assertIn(">surcharge</text>", svg)
+        self.assertIn("dashed: 2024-25", svg)
+        self.assertIn("the salary 1,000,000 is marked", svg)
+        self.driver.find_element(By.CSS_SELECTOR, "#chartData > summary").click()
+        self.assertIn("1,000,000.00 (yours)", self.js(
+            "return document.querySelector('#chartTable table').textContent"))
+        self.assertEqual(self.axe(), [])
+        page.fill("eMonthlySalary", "50000")  # follows the inputs, a frame after the figures
+        wait(self.driver, lambda: "the salary 50,000 is marked" in self.js(
+            "return document.querySelector('#chart svg desc').textContent"))
+        # nothing fetched for it once the page was ready (the manifest's icons aside)
+        self.assertEqual(self.js("return performance.getEntriesByType('resource')"
+                                 ".filter(e => e.startTime > performance.getEntriesByName("
+                                 "'nvcalc-ready')[0].startTime && !/icon[^/]*\\.png$/.test(e.name))"
+                                 ".map(e => e.name)"), [], "no network")
+
     def take_home(self):
         return self.js("return ['foundSalary', 'proof', 'shortfalls']"
                        ".map(id => document.getElementById(id).textContent)")
