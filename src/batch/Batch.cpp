@@ -935,9 +935,12 @@ bool Payroll::Flush() {
   return written;
 }
 
-std::string ComparisonSummary(const Payroll& payroll, const Options& options) {
-  const amount::NumberSymbols& shown =
-      options.output == FigureForm::kWindow ? options.symbols : kMachineSymbols;
+const amount::NumberSymbols& OutputSymbols(const Options& options) {
+  return options.output == FigureForm::kWindow ? options.symbols : kMachineSymbols;
+}
+
+std::string ComparisonSummary(const Payroll& payroll, const Options& options,
+                              const amount::NumberSymbols& shown) {
   const std::size_t rows = payroll.Computed();
   const std::string years = payroll.RowYears() ? fmt::format("each row's {}", kTaxYearColumn)
                                                : std::string(options.schedule->taxYear);

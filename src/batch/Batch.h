@@ -286,9 +286,12 @@ class Payroll {
 };
 
 // The totals of a run that compared years, for a person: the annual tax of both years over the
-// rows computed, and its change, in the figures' form of the output.
+// rows computed, and its change, with `shown`'s characters.
 //   "2026-27 against 2025-26, 2 rows computed: annual tax 3174500.00 against 3685790.00, a
 //    change of -511290.00"
-std::string ComparisonSummary(const Payroll& payroll, const Options& options);
+std::string ComparisonSummary(const Payroll& payroll, const Options& options,
+                              const amount::NumberSymbols& shown);
+// The characters of the figures an output writes: the locale's for kWindow, else machine form.
+const amount::NumberSymbols& OutputSymbols(const Options& options);
 
 }  // namespace batch

@@ -137,6 +137,8 @@ int Run(int argc, char** argv) {
   if (!output.Commit(error)) return Failure(error);
   if (command.options.compareWith)
     std::fprintf(stderr, "nvcalc-batch: %s\n",
-                 batch::ComparisonSummary(payroll, command.options).c_str());
+                 batch::ComparisonSummary(payroll, command.options,
+                                          batch::OutputSymbols(command.options))
+                     .c_str());
   return payroll.Failures() == 0 ? kAllComputed : kSomeFailed;
 }

@@ -72,9 +72,11 @@ class WebPayroll {
   // the character; `taxYear`: "" for 2013-14 where the file has no TaxYear column, or the year
   // for every row without one, as nvcalc-batch's --tax-year (checked by taxYearError first);
   // `outputName` names the download in messages.
+  // `compareYear`: "" for none, or a year every row is computed by as well, as nvcalc-batch's
+  // --compare-tax-year (checked by taxYearError first).
   WebPayroll(int form, std::string delimiter, bool explain, std::string taxYear,
-             std::string grouping, std::string decimal, int currencyDecimals, bool workbookOut,
-             std::string outputName)
+             std::string compareYear, std::string grouping, std::string decimal,
+             int currencyDecimals, bool workbookOut, std::string outputName)
       : output_(StreamTo(WriteToWorker)),
         errors_(StreamTo(Discard)),
         outputName_(std::move(outputName)),
@@ -95,6 +97,7 @@ class WebPayroll {
         options.yearChosen = true;
       }
     }
+    if (!compareYear.empty()) options.compareWith = tax::FindTaxYear(compareYear).schedule;
     options.keptFailures = kListedFailures;
     options.controls = kPageControls;
     options.totals = true;
@@ -108,6 +111,7 @@ class WebPayroll {
     } else {
       payroll_ = std::make_unique<batch::Payroll>(options, output_.get(), errors_.get());
     }
+    options_ = options;
   }
 
   void begin(const std::string& name) {
@@ -179,6 +183,10 @@ class WebPayroll {
   }
   // In the page's characters, whatever the form of the figures in the file.
   std::string annualTaxTotal() const { return payroll_->AnnualTaxTotal().Text(pageSymbols_); }
+  // Comparing years, both years' totals and the change; "" otherwise.
+  std::string comparisonSummary() const {
+    return options_.compareWith ? batch::ComparisonSummary(*payroll_, options_, pageSymbols_) : "";
+  }
   std::string annualIncomeTotal() const { return payroll_->AnnualIncomeTotal().Text(pageSymbols_); }
 
  private:
@@ -218,14 +226,15 @@ class WebPayroll {
   std::optional<batch::XlsxWriter> workbook_;
   std::unique_ptr<batch::Payroll> payroll_;
   std::optional<batch::Outcome> outcome_;
+  batch::Options options_;  // as the payroll was given them
 };
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(nvcalc_payroll) {
   emscripten::class_<WebPayroll>("WebPayroll")
-      .constructor<int, std::string, bool, std::string, std::string, std::string, int, bool,
-                   std::string>()
+      .constructor<int, std::string, bool, std::string, std::string, std::string, std::string, int,
+                   bool, std::string>()
       .function("begin", &WebPayroll::begin)
       .function("feed", &WebPayroll::feed)
       .function("runWorkbook", &WebPayroll::runWorkbook)
@@ -241,5 +250,6 @@ EMSCRIPTEN_BINDINGS(nvcalc_payroll) {
       .function("blankRows", &WebPayroll::blankRows)
       .function("listedFailures", &WebPayroll::listedFailures)
       .function("annualTaxTotal", &WebPayroll::annualTaxTotal)
+      .function("comparisonSummary", &WebPayroll::comparisonSummary)
       .function("annualIncomeTotal", &WebPayroll::annualIncomeTotal);
 }

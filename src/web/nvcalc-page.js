@@ -117,9 +117,12 @@ function startPage(Module) {
   // The year every figure belongs to: in the title, the chooser and the Act beside it.
   const chooser = document.getElementById("taxYearChooser");
   document.getElementById("eachRowsYear").textContent = WebForm.eachRowsYear();
-  for (const select of document.querySelectorAll("select.tax-years")) {
-    document.querySelector(`label[for=${select.id}]`).textContent = WebForm.taxYearCaption();
-    for (let k = 0; k < WebForm.taxYearCount(); k++) select.add(new Option(WebForm.taxYearName(k)));
+  for (const [kind, caption] of [["tax-years", WebForm.taxYearCaption()],
+                                 ["compare-years", WebForm.compareCaption()]]) {
+    for (const select of document.querySelectorAll(`select.${kind}`)) {
+      document.querySelector(`label[for=${select.id}]`).textContent = caption;
+      for (let k = 0; k < WebForm.taxYearCount(); k++) select.add(new Option(WebForm.taxYearName(k)));
+    }
   }
   // A schedule file's option stands first once one is read; its value is no year's name.
   const kFileOption = "file:";
@@ -393,8 +396,6 @@ function extendPage(form, inputs, showAll) {
   const compareYear = document.getElementById("compareYear");
   const compareBox = document.getElementById("compareBox");
   const compareRows = document.querySelector("#compareTable tbody");
-  document.getElementById("compareCaption").textContent = WebForm.compareCaption();
-  for (let k = 0; k < WebForm.taxYearCount(); k++) compareYear.add(new Option(WebForm.taxYearName(k)));
   const cells = [];
   for (let k = 0; k < WebForm.changedCount(); k++) {
     const row = compareRows.insertRow();

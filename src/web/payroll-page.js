@@ -70,6 +70,7 @@ function startPayroll() {
       delimiter: $("separator").value,
       explain: $("explainColumn").checked,
       taxYear: $("payrollTaxYear").value,
+      compareYear: $("payrollCompare").value,
       grouping: symbols.grouping,
       decimal: symbols.decimal,
       currencyDecimals: symbols.currencyDecimals,
@@ -103,6 +104,7 @@ function startPayroll() {
     }
     if (done.annualTax) lines.push(`Annual tax in total: ${done.annualTax}`);
     if (done.annualIncome) lines.push(`Net annual income in total: ${done.annualIncome}`);
+    if (done.comparison) lines.push(done.comparison);
     summary.textContent = lines.join("\n");
     for (const { line, message } of done.listed) {
       const item = document.createElement("li");

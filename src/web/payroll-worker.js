@@ -2,10 +2,11 @@
 // the file is read in the pieces the browser gives (a workbook whole, as a zip must be), and
 // every byte the library writes goes at once into a file of the origin's private file system,
 // so that neither the input nor the output is held in memory. Nothing leaves the device.
-//   in:  { file, options: { form, delimiter, explain, taxYear, grouping, decimal,
+//   in:  { file, options: { form, delimiter, explain, taxYear, compareYear, grouping, decimal,
 //        currencyDecimals } }
 //   out: { type: "progress", bytes, total, records } ... then { type: "done", message,
-//        outputName, computed, failures, blankRows, listed, annualTax, annualIncome, output }, output being
+//        outputName, computed, failures, blankRows, listed, annualTax, annualIncome, comparison,
+//        output }, output being
 //        the file written where message is empty; or { type: "failed", message } where the
 //        file could not be read at all.
 "use strict";
@@ -80,7 +81,8 @@ onmessage = async ({ data }) => {
     modulePromise = modulePromise || NVCalcBatchModule();
     const Module = await modulePromise;
     const { WebPayroll } = Module;
-    const yearError = WebPayroll.taxYearError(options.taxYear);
+    const yearError = WebPayroll.taxYearError(options.taxYear) ||
+                      WebPayroll.taxYearError(options.compareYear);
     if (yearError) {
       postMessage({ type: "failed", message: yearError });
       return;
@@ -108,7 +110,7 @@ onmessage = async ({ data }) => {
       postMessage({ type: "progress", bytes: bytesRead, total: file.size, records });
     };
     payroll = new WebPayroll(options.form, options.delimiter, options.explain, options.taxYear,
-                             options.grouping, options.decimal, options.currencyDecimals,
+                             options.compareYear, options.grouping, options.decimal, options.currencyDecimals,
                              workbook, outputName);
     if (workbook) {
       const bytes = new Uint8Array(await file.arrayBuffer());
@@ -166,6 +168,7 @@ onmessage = async ({ data }) => {
       listed: payroll.listedFailures(),
       annualTax: payroll.annualTaxTotal(),
       annualIncome: payroll.annualIncomeTotal(),
+      comparison: payroll.comparisonSummary(),
       output: message ? null : written,
     });
   } catch (error) {

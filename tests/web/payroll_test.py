@@ -195,6 +195,29 @@ class Payroll(unittest.TestCase):
                     self.assertIn(b",TaxYear", out.splitlines()[0])
         self.page.driver.execute_script("document.getElementById('payrollTaxYear').value = '';")
 
+    def test_two_years_compared_download_what_the_command_writes_with_the_totals(self):
+        with open(os.path.join(self.scratch, "budget.csv"), "w") as budget:
+            budget.write("Id,Name,MonthlySalary\n7,Amina,300000\n8,Bilal,1000000\n9,x,y\n")
+        driver = self.page.driver
+        driver.execute_script("document.getElementById('payrollTaxYear').value = '2026-27';"
+                              "document.getElementById('payrollCompare').value = '2025-26';")
+        try:
+            self.page.choose(os.path.join(self.scratch, "budget.csv"))
+            self.assertEqual(self.page.compute(), "done", self.page.text("payrollError"))
+            _, out, err = run_batch(self.scratch, "budget.csv",
+                                    ["--tax-year", "2026-27", "--compare-tax-year", "2025-26"])
+            self.assertEqual(self.page.download()[1], out)
+            self.assertIn(b",AnnualTax 2025-26,", out.splitlines()[0])
+            # the command's summary, in the page's characters
+            summary = self.page.text("summary")
+            self.assertIn("2026-27 against 2025-26, 2 rows computed: annual tax ", summary)
+            self.assertIn("annual tax 359000000 against 415129000 a change of -56129000",
+                          summary.replace(",", "").replace(".", ""))
+            self.assertIn("against 4151290.00, a change of -561290.00", err)
+        finally:
+            driver.execute_script("document.getElementById('payrollTaxYear').value = '';"
+                                  "document.getElementById('payrollCompare').value = '';")
+
     def test_dropped_file_is_computed_as_a_chosen_one(self):
         name = "headers-as-people-write-them.csv"
         with open(os.path.join(FIXTURES, name), "rb") as fixture:
