@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Symbols.h"
+#include "explain/ExplainText.h"
 #include "schedule/ScheduleFile.h"
 #include "tax/TaxYears.h"
 
@@ -68,6 +69,9 @@ TEST(TaxChart, DrawsTheOtherYearAndEscapesNames) {
   EXPECT_EQ(escaped.svg.find("<script>"), std::string::npos);
   EXPECT_NE(escaped.svg.find("&lt;script&gt;"), std::string::npos);
   EXPECT_EQ(escaped.table.find("<script>"), std::string::npos);
+  // and the working names it as a schedule from a file, never as a tax year
+  EXPECT_EQ(explain::YearLine(file.schedule->View()),
+            "By a schedule from file: <script>x</script>, Finance Act 2026 (Act XLIII of 2026)");
 }
 
 }  // namespace
