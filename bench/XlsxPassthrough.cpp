@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
       width = record.fieldCount;
       writer.Header(record, width, {});
     } else {
-      const std::string_view error[] = {""};
+      const batch::XlsxWriter::Trailing error[] = {{""}};
       writer.Row(record, width, nullptr, 0, error);
     }
   };

@@ -14,7 +14,7 @@ build_xlsxwriter
 build_preset fuzz
 FUZZ_DIR=$(preset_dir fuzz)
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(read typing format csv xlsx)
+[ ${#targets[@]} -gt 0 ] || targets=(read typing format csv xlsx schedule)
 found=0
 for target in "${targets[@]}"; do
   corpus="$FUZZ_DIR/explore/$target"

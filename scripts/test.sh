@@ -94,9 +94,11 @@ stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
 # same faults on any machine. Longer exploration from random seeds: scripts/fuzz-explore.sh.
 workflow fuzz
 FUZZ_DIR=$(preset_dir fuzz)
-declare -A FUZZ_SEED=([read]=1101 [typing]=1102 [format]=1103 [csv]=1104 [xlsx]=1105)
-declare -A FUZZ_RUNS=([read]=4000000 [typing]=100000 [format]=2000000 [csv]=70000 [xlsx]=30000)
-for target in read typing format csv xlsx; do
+declare -A FUZZ_SEED=([read]=1101 [typing]=1102 [format]=1103 [csv]=1104 [xlsx]=1105
+  [schedule]=1106)
+declare -A FUZZ_RUNS=([read]=4000000 [typing]=100000 [format]=2000000 [csv]=70000 [xlsx]=30000
+  [schedule]=300000)
+for target in read typing format csv xlsx schedule; do
   corpus="$FUZZ_DIR/corpus/$target"
   rm -rf "$corpus" && mkdir -p "$corpus"
   runs=$((FUZZ_RUNS[$target] * ${FUZZ_SCALE:-1}))

@@ -5,11 +5,13 @@
 #include <toml++/toml.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace schedule {
@@ -25,6 +27,152 @@ struct Refusal : std::runtime_error {
 // A number as a schedule file writes it: the shortest text that reads back to the same double.
 std::string NumberText(double value) {
   return fmt::format("{}", value);
+}
+
+// Where a file is refused before the TOML library reads it.
+struct Place {
+  enum class Why { kOutsideQuotes, kMultiline, kNotUtf8 };
+  std::size_t line = 1;
+  std::size_t column = 1;  // in characters
+  Why why = Why::kOutsideQuotes;
+};
+
+// The code point of the UTF-8 sequence at `text[i]`, and its length; none where it is no valid
+// UTF-8 (overlong, a surrogate, beyond U+10FFFF, cut short).
+std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead >= 0xF8 || i + length > text.size()) return std::nullopt;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return std::pair(c, length);
+}
+
+// The file as the TOML library is given it: ASCII only, with the same values. Debian's toml++
+// (3.3) meets some characters beyond ASCII, where it looks for white space, with undefined
+// behaviour; so in a string each such character is written as its escape (\u00E9), a literal
+// string becoming the basic string of the same text, and in a comment as '?'. Outside quotes,
+// where TOML allows none, and in a multi-line string, which a schedule has no need of, such a
+// character refuses the file with its place, as does text that is not UTF-8.
+std::optional<Place> AsciiForParser(std::string_view text, std::string& ascii) {
+  enum class In { kNothing, kComment, kBasic, kLiteral, kMultiBasic, kMultiLiteral };
+  In in = In::kNothing;
+  Place place;
+  ascii.clear();
+  ascii.reserve(text.size() + text.size() / 4);
+  // A quote opens a string only where TOML has one: at a line's start, or after "=", "[", ",",
+  // "{" or "."; anywhere else it is a stray character, which the library refuses.
+  char before = '\n';
+  std::size_t i = 0;
+  const auto opens = [&](std::string_view delimiter) { return text.substr(i).starts_with(delimiter); };
+  const auto copy = [&](std::size_t count) {
+    ascii.append(text.substr(i, count));
+    place.column += count;
+    i += count;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') {
+      copy(1);
+      ++place.line;
+      place.column = 1;
+      if (in == In::kComment || in == In::kBasic || in == In::kLiteral) in = In::kNothing;
+      if (in == In::kNothing) before = '\n';
+      continue;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const auto decoded = DecodeUtf8(text, i);
+      if (!decoded) {
+        place.why = Place::Why::kNotUtf8;
+        return place;
+      }
+      if (in == In::kNothing) return place;
+      if (in == In::kMultiBasic || in == In::kMultiLiteral) {
+        place.why = Place::Why::kMultiline;
+        return place;
+      }
+      const auto [code, length] = *decoded;
+      if (in == In::kComment)
+        ascii += '?';
+      else
+        ascii += code > 0xFFFF ? fmt::format("\\U{:08X}", static_cast<std::uint32_t>(code))
+                               : fmt::format("\\u{:04X}", static_cast<std::uint32_t>(code));
+      i += length;
+      ++place.column;
+      continue;
+    }
+    switch (in) {
+      case In::kNothing:
+        if (c == '#') {
+          in = In::kComment;
+        } else if ((c == '"' || c == '\'') &&
+                   std::string_view("\n=[,{.").find(before) == std::string_view::npos) {
+          before = c;  // a stray quote, which opens no string
+        } else if (opens("\"\"\"") || opens("'''")) {
+          in = c == '"' ? In::kMultiBasic : In::kMultiLiteral;
+          copy(3);
+          continue;
+        } else if (c == '"' || c == '\'') {
+          in = c == '"' ? In::kBasic : In::kLiteral;
+          ascii += '"';  // a literal string too, as the basic string of the same text
+          ++i;
+          ++place.column;
+          continue;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+          before = c;
+        }
+        break;
+      case In::kComment:
+      case In::kMultiLiteral:
+        if (in == In::kMultiLiteral && opens("'''")) {
+          in = In::kNothing;
+          before = c;
+          copy(3);
+          continue;
+        }
+        break;
+      case In::kBasic:
+      case In::kMultiBasic:
+        if (c == '\\' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80 &&
+            text[i + 1] != '\n') {
+          copy(2);  // an escape of the string's own
+          continue;
+        }
+        if (in == In::kBasic ? c == '"' : opens("\"\"\"")) {
+          const std::size_t delimiter = in == In::kBasic ? 1 : 3;
+          in = In::kNothing;
+          before = c;
+          copy(delimiter);
+          continue;
+        }
+        break;
+      case In::kLiteral:
+        if (c == '\'') {
+          in = In::kNothing;
+          before = c;
+          ascii += '"';
+          ++i;
+          ++place.column;
+          continue;
+        }
+        if (c == '\\' || c == '"') {  // plain in a literal string, escaped in a basic one
+          ascii += '\\';
+          ascii += c;
+          ++i;
+          ++place.column;
+          continue;
+        }
+        break;
+    }
+    copy(1);
+  }
+  return std::nullopt;
 }
 
 class Reader {
@@ -231,9 +379,22 @@ ScheduleRead ReadScheduleText(std::string_view text, std::string_view name) {
                              text.size());
     return read;
   }
+  std::string ascii;
+  if (const std::optional<Place> at = AsciiForParser(text, ascii)) {
+    const char* why =
+        at->why == Place::Why::kNotUtf8
+            ? "this is not UTF-8 text: save the file as UTF-8"
+        : at->why == Place::Why::kMultiline
+            ? "a character beyond ASCII in a multi-line string; put text in quotes on one line, "
+              "such as label = \"Finance Bill 2027\""
+            : "this is not TOML: a character beyond ASCII outside quotes; put text in quotes on "
+              "one line, such as label = \"Finance Bill 2027\"";
+    read.error = fmt::format("{}:{}:{}: {}", name, at->line, at->column, why);
+    return read;
+  }
   const Reader reader(name);
   try {
-    const toml::table file = toml::parse(text, name);
+    const toml::table file = toml::parse(ascii, name);
     read.schedule = reader.Schedule(file);
   } catch (const toml::parse_error& error) {
     const toml::source_region& at = error.source();

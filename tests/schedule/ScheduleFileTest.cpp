@@ -67,6 +67,16 @@ TEST(ScheduleFile, RefusesFaultsWithTheirPlaceAndWhatToWrite) {
     const char* error;
   } cases[] = {
       {head + low + top("1200000", "6000"), ""},
+      {"label = \"Bill é – 2027\" # ünï\nact = '''Act\n2027'''\n" + low +
+           top("1200000", "6000"),
+       ""},
+      {"label = 'x'\nact = \"\"\"Act\n«2027»\"\"\"\n" + low,
+       "bill.toml:3:1: a character beyond ASCII in a multi-line string"},
+      {"label = 'Bill' é\n" + low,
+       "bill.toml:1:16: this is not TOML: a character beyond ASCII outside quotes; put text in "
+       "quotes on one line"},
+      {head + low + "fixed2 = \"\\\"é\" ü\n",
+       "bill.toml:8:16: this is not TOML: a character beyond ASCII"},
       {"label = \"x\"\nact = ", "bill.toml:2:7: this is not TOML"},
       {std::string("label = \"x\0\"\n", 13), "bill.toml:1:"},
       {head + low + top("1300000", "6000"),
@@ -112,6 +122,19 @@ TEST(ScheduleFile, RefusesFaultsWithTheirPlaceAndWhatToWrite) {
     EXPECT_EQ(read.schedule, nullptr) << c.text;
     EXPECT_EQ(read.error.find(c.error), 0u) << c.text << "\n" << read.error;
   }
+}
+
+// Text in quotes keeps every character, in basic and literal strings alike.
+TEST(ScheduleFile, KeepsTheLabelsAndActsTextAsWritten) {
+  const std::string rows = "[[row]]\nabove = 600000\nrate-percent = 1\nfixed = 0\n";
+  const schedule::ScheduleRead basic = ReadScheduleText(
+      "label = \"Bill é – 2027 \\u00e9 😀\"\nact = 'C:\\x \"quoted\" «Act»'\n" + rows, "b.toml");
+  ASSERT_EQ(basic.error, "");
+  EXPECT_STREQ(basic.schedule->View().taxYear, "schedule from file: Bill é – 2027 é 😀");
+  EXPECT_STREQ(basic.schedule->View().act, "C:\\x \"quoted\" «Act»");
+  EXPECT_NE(ReadScheduleText("label = \"\xff\"\nact = 'x'\n" + rows, "b.toml")
+                .error.find("b.toml:1:10: this is not UTF-8 text"),
+            std::string::npos);
 }
 
 // Files made to hurt are refused at once, never crash or hang.
