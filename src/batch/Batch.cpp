@@ -17,8 +17,8 @@
 #include "extended/Extended.h"
 #include "form/FieldFormats.h"
 #include "solve/SalaryFor.h"
-#include "tax/Explanation.h"
 #include "tax/Compare.h"
+#include "tax/Explanation.h"
 #include "tax/TaxYears.h"
 
 namespace batch {
@@ -509,9 +509,9 @@ void Payroll::WriteHeader(const Record& record) {
     for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
     appended.push_back(kErrorColumn);
     if (writesYear_) appended.push_back(kTaxYearColumn);
-    const std::vector<std::string> compared =
-        options_.compareWith ? ComparedColumnNames(*options_.compareWith)
-                             : std::vector<std::string>();
+    const std::vector<std::string> compared = options_.compareWith
+                                                  ? ComparedColumnNames(*options_.compareWith)
+                                                  : std::vector<std::string>();
     for (const std::string& name : compared) appended.push_back(name);
     if (options_.solveSalary) appended.push_back(kNoteColumn);
     if (options_.explain) appended.push_back(kWorkingColumn);
@@ -858,9 +858,8 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
     if (writesYear_) after[count++] = {yearText};
     if (options_.compareWith)
       for (std::size_t k = 0; k < kComparedColumns; ++k)
-        after[count++] = {{},
-                          compared ? std::optional(compared[k]) : std::nullopt,
-                          ComparedFigureIndex(k)};
+        after[count++] = {
+            {}, compared ? std::optional(compared[k]) : std::nullopt, ComparedFigureIndex(k)};
     if (options_.solveSalary) after[count++] = {note};
     if (options_.explain) after[count++] = {working};
     if (solved) {
@@ -947,10 +946,9 @@ std::string ComparisonSummary(const Payroll& payroll, const Options& options,
   std::string summary = fmt::format("{} against {}, {} {} computed", years,
                                     options.compareWith->taxYear, rows, rows == 1 ? "row" : "rows");
   if (rows > 0)
-    summary += fmt::format(": annual tax {} against {}, a change of {}",
-                           payroll.AnnualTaxTotal().Text(shown),
-                           payroll.ComparedAnnualTaxTotal().Text(shown),
-                           payroll.AnnualTaxChangeTotal().Text(shown));
+    summary += fmt::format(
+        ": annual tax {} against {}, a change of {}", payroll.AnnualTaxTotal().Text(shown),
+        payroll.ComparedAnnualTaxTotal().Text(shown), payroll.AnnualTaxChangeTotal().Text(shown));
   return summary;
 }
 

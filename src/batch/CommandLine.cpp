@@ -11,8 +11,8 @@
 #include "batch/Columns.h"
 #include "batch/XlsxReader.h"
 #include "explain/ExplainText.h"
-#include "tax/Schedule.h"
 #include "schedule/ScheduleFile.h"
+#include "tax/Schedule.h"
 #include "tax/TaxYears.h"
 
 namespace batch {
@@ -45,8 +45,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.set_help_flag();  // the help is HelpText, printed by the caller
   app.allow_extras(false);
   bool help = false, version = false, list = false, exact = false;
-  std::optional<std::string> taxYear, delimiter, sheet, output, solveFor, compareYear,
-      scheduleFile, printSchedule;
+  std::optional<std::string> taxYear, delimiter, sheet, output, solveFor, compareYear, scheduleFile,
+      printSchedule;
   app.add_flag("-h,--help", help);
   app.add_flag("--version", version);
   app.add_flag("--list-tax-years", list);
@@ -71,7 +71,8 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--output", "-o, --output needs a file name ('-' for standard output)"},
       {"--solve-for", "--solve-for needs the figure to find: MonthlySalary"},
       {"--compare-tax-year", "--compare-tax-year needs a tax year such as 2024-25"},
-      {"--schedule", "--schedule needs a schedule file (--print-schedule writes one to start from)"},
+      {"--schedule",
+       "--schedule needs a schedule file (--print-schedule writes one to start from)"},
       {"--print-schedule", "--print-schedule needs a tax year such as 2025-26"},
   };
   // "--sheet=" gives an empty value, where CLI11 would take the next argument for it

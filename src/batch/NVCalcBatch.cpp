@@ -14,8 +14,8 @@
 #include "batch/OutputFile.h"
 #include "batch/XlsxReader.h"
 #include "batch/XlsxWriter.h"
-#include "schedule/ScheduleFile.h"
 #include "form/FieldFormats.h"
+#include "schedule/ScheduleFile.h"
 
 namespace {
 
@@ -136,9 +136,9 @@ int Run(int argc, char** argv) {
     return Failure("writing " + output.Name() + " failed: " + error);
   if (!output.Commit(error)) return Failure(error);
   if (command.options.compareWith)
-    std::fprintf(stderr, "nvcalc-batch: %s\n",
-                 batch::ComparisonSummary(payroll, command.options,
-                                          batch::OutputSymbols(command.options))
-                     .c_str());
+    std::fprintf(
+        stderr, "nvcalc-batch: %s\n",
+        batch::ComparisonSummary(payroll, command.options, batch::OutputSymbols(command.options))
+            .c_str());
   return payroll.Failures() == 0 ? kAllComputed : kSomeFailed;
 }

@@ -91,7 +91,8 @@ bool SameTable(const tax::Schedule& a, const tax::Schedule& b) {
            x.fixed == y.fixed;
   };
   const auto sameMinimum = [](const auto& x, const auto& y) {
-    return x.has_value() == y.has_value() && (!x || (x->above == y->above && x->amount == y->amount));
+    return x.has_value() == y.has_value() &&
+           (!x || (x->above == y->above && x->amount == y->amount));
   };
   const auto sameSurcharge = [](const auto& x, const auto& y) {
     return x.has_value() == y.has_value() &&
@@ -132,9 +133,8 @@ std::string WhatChanged(const tax::Explanation& year, const tax::Explanation& ot
   const std::string otherName = other.schedule->taxYear;
   if (SameTable(*year.schedule, *other.schedule))
     return name + " and " + otherName + " tax this income by the same table.";
-  return "In " + name + " this income is " + (year.band ? "in " : "") +
-         YearClause(year, other, s) + "; in " + otherName + " " + (other.band ? "in " : "") +
-         YearClause(other, year, s) + ".";
+  return "In " + name + " this income is " + (year.band ? "in " : "") + YearClause(year, other, s) +
+         "; in " + otherName + " " + (other.band ? "in " : "") + YearClause(other, year, s) + ".";
 }
 
 std::string YearLine(const tax::Schedule& schedule) {

@@ -20,11 +20,20 @@ std::string Escaped(std::string_view text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -84,7 +93,8 @@ class Plot {
 Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
                const tax::Schedule* other, const amount::NumberSymbols& s) {
   Chart chart;
-  const double salary = std::isfinite(inputs.MonthlySalary) ? std::max(inputs.MonthlySalary, 0.0) : 0;
+  const double salary =
+      std::isfinite(inputs.MonthlySalary) ? std::max(inputs.MonthlySalary, 0.0) : 0;
   const double extras = inputs.Eid + inputs.Performance + inputs.Leave + inputs.OverTime +
                         inputs.Other + inputs.Gratuity;
   chart.highest = NiceCeiling(std::max(salary * 1.5, 150000.0));
@@ -139,8 +149,7 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
   chart.summary = fmt::format(
       "Monthly tax and net monthly salary for monthly salaries from 0 to {} in {}{}, with the "
       "extras as typed; the salary {} is marked.",
-      amount(highest), yearName, other ? ", and in " + otherName + " dashed" : "",
-      amount(salary));
+      amount(highest), yearName, other ? ", and in " + otherName + " dashed" : "", amount(salary));
 
   std::string& svg = chart.svg;
   svg = fmt::format(
@@ -150,15 +159,16 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
       "<desc id=\"chartDescription\">{}</desc>",
       kWidth, kHeight, chart.summary);
   // the axes and their ticks
-  svg += fmt::format("<g class=\"axis\"><line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\"/>"
-                     "<line x1=\"{0}\" y1=\"{3}\" x2=\"{0}\" y2=\"{1}\"/>",
-                     kLeft, kHeight - kBottom, kWidth - kRight, kTop);
+  svg += fmt::format(
+      "<g class=\"axis\"><line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\"/>"
+      "<line x1=\"{0}\" y1=\"{3}\" x2=\"{0}\" y2=\"{1}\"/>",
+      kLeft, kHeight - kBottom, kWidth - kRight, kTop);
   for (int k = 0; k <= 4; ++k) {
     const double x = highest * k / 4, y = highestFigure * k / 4;
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"{}\">{}</text>", plot.X(x),
                        kHeight - kBottom + 14, k == 4 ? "end" : "middle", amount(x));
-    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\">{}</text>",
-                       kLeft - 4, plot.Y(y) + 4, amount(y));
+    svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\">{}</text>", kLeft - 4,
+                       plot.Y(y) + 4, amount(y));
     if (k > 0)
       svg += fmt::format("<line class=\"grid\" x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\"/>",
                          kLeft, plot.Y(y), kWidth - kRight, plot.Y(y));
@@ -168,14 +178,16 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
   // where this year changes its rule; the surcharge's cliff named
   for (const double m : limits)
     if (inRange(m))
-      svg += fmt::format("<line class=\"limit\" x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\"/>",
-                         plot.X(m), kTop, kHeight - kBottom);
+      svg +=
+          fmt::format("<line class=\"limit\" x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\"/>",
+                      plot.X(m), kTop, kHeight - kBottom);
   if (year.surcharge) {
     const double cliff = (year.surcharge->above - extras) / 12;
     if (inRange(cliff))
-      svg += fmt::format("<line class=\"cliff\" x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\"/>"
-                         "<text class=\"cliff-label\" x=\"{3:.1f}\" y=\"{4}\">surcharge</text>",
-                         plot.X(cliff), kTop, kHeight - kBottom, plot.X(cliff) + 3, kTop + 10);
+      svg += fmt::format(
+          "<line class=\"cliff\" x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\"/>"
+          "<text class=\"cliff-label\" x=\"{3:.1f}\" y=\"{4}\">surcharge</text>",
+          plot.X(cliff), kTop, kHeight - kBottom, plot.X(cliff) + 3, kTop + 10);
   }
   // the figures: the other year's first, dashed, beneath
   if (other) {
@@ -185,8 +197,8 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
   svg += fmt::format("<path class=\"net\" d=\"{}\"/>", plot.Path(mine, &Point::net));
   svg += fmt::format("<path class=\"tax\" d=\"{}\"/>", plot.Path(mine, &Point::tax));
   // the user's salary
-  const auto at = std::find_if(mine.begin(), mine.end(),
-                               [&](const Point& p) { return p.salary == salary; });
+  const auto at =
+      std::find_if(mine.begin(), mine.end(), [&](const Point& p) { return p.salary == salary; });
   if (at != mine.end())
     svg += fmt::format(
         "<line class=\"you\" x1=\"{0:.1f}\" y1=\"{1}\" x2=\"{0:.1f}\" y2=\"{2}\"/>"
@@ -207,26 +219,29 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
   std::string& table = chart.table;
   table = "<table class=\"chart-table\"><caption>" + chart.summary +
           "</caption><thead><tr><th scope=\"col\">Monthly salary</th>";
-  table += fmt::format("<th scope=\"col\">Monthly tax {0}</th><th scope=\"col\">Net monthly "
-                       "salary {0}</th>",
-                       yearName);
+  table += fmt::format(
+      "<th scope=\"col\">Monthly tax {0}</th><th scope=\"col\">Net monthly "
+      "salary {0}</th>",
+      yearName);
   if (other)
-    table += fmt::format("<th scope=\"col\">Monthly tax {0}</th><th scope=\"col\">Net monthly "
-                         "salary {0}</th>",
-                         otherName);
+    table += fmt::format(
+        "<th scope=\"col\">Monthly tax {0}</th><th scope=\"col\">Net monthly "
+        "salary {0}</th>",
+        otherName);
   table += "</tr></thead><tbody>";
   for (std::size_t i = 0; i < mine.size(); ++i) {
     const Point& p = mine[i];
-    const bool listed = p.salary == 0 || p.salary == highest || p.salary == salary ||
-                        std::any_of(limits.begin(), limits.end(),
-                                    [&](double m) { return p.salary == m || p.salary == m + 0.01; }) ||
-                        std::any_of(otherLimits.begin(), otherLimits.end(),
-                                    [&](double m) { return p.salary == m || p.salary == m + 0.01; });
+    const bool listed =
+        p.salary == 0 || p.salary == highest || p.salary == salary ||
+        std::any_of(limits.begin(), limits.end(),
+                    [&](double m) { return p.salary == m || p.salary == m + 0.01; }) ||
+        std::any_of(otherLimits.begin(), otherLimits.end(),
+                    [&](double m) { return p.salary == m || p.salary == m + 0.01; });
     if (!listed) continue;
-    table += fmt::format("<tr><th scope=\"row\">{}{}</th><td>{}</td><td>{}</td>",
-                         money(p.salary), p.salary == salary ? " (yours)" : "", money(p.tax),
-                         money(p.net));
-    if (other) table += fmt::format("<td>{}</td><td>{}</td>", money(theirs[i].tax), money(theirs[i].net));
+    table += fmt::format("<tr><th scope=\"row\">{}{}</th><td>{}</td><td>{}</td>", money(p.salary),
+                         p.salary == salary ? " (yours)" : "", money(p.tax), money(p.net));
+    if (other)
+      table += fmt::format("<td>{}</td><td>{}</td>", money(theirs[i].tax), money(theirs[i].net));
     table += "</tr>";
   }
   table += "</tbody></table>";

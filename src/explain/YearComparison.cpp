@@ -33,11 +33,10 @@ YearComparison CompareYears(const tax::SalaryFigures& inputs, const tax::Schedul
     return result;
   }
   for (const tax::Figure figure : tax::kChangedFigures)
-    result.figures.push_back(
-        {figure,
-         amount::FormatAmount(tax::AmountOf(comparison.other, figure), form::DisplayFormat(figure),
-                              symbols),
-         Signed(tax::ChangeOf(comparison, figure), figure, symbols)});
+    result.figures.push_back({figure,
+                              amount::FormatAmount(tax::AmountOf(comparison.other, figure),
+                                                   form::DisplayFormat(figure), symbols),
+                              Signed(tax::ChangeOf(comparison, figure), figure, symbols)});
   result.whatChanged = WhatChanged(*tax::Explain(comparison.figures, year),
                                    *tax::Explain(comparison.other, other), symbols);
   return result;

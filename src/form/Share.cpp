@@ -46,8 +46,7 @@ std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule
 SharedInputs ReadShareFragment(std::string_view fragment) {
   SharedInputs shared;
   shared.schedule = &tax::SalarySchedule();
-  constexpr std::size_t kYear = kInputCount, kTarget = kInputCount + 1,
-                        kCompared = kInputCount + 2;
+  constexpr std::size_t kYear = kInputCount, kTarget = kInputCount + 1, kCompared = kInputCount + 2;
   std::array<bool, kInputCount + 3> seen{};  // the inputs, the year, the target, the other year
   while (!fragment.empty()) {
     const std::size_t end = std::min(fragment.find('&'), fragment.size());

@@ -32,9 +32,9 @@ struct SharedInputs {
   std::string error;  // why the fragment is refused; empty where it is read
 };
 
-// Reads a fragment (without its "#"): each input, the years and the target at most once, in any order,
-// missing inputs 0; a link without a year was made when 2013-14 was the only one. The year is
-// read by any name tax::FindTaxYear accepts. Anything else refuses the whole fragment, with the
+// Reads a fragment (without its "#"): each input, the years and the target at most once, in any
+// order, missing inputs 0; a link without a year was made when 2013-14 was the only one. The year
+// is read by any name tax::FindTaxYear accepts. Anything else refuses the whole fragment, with the
 // reason.
 //   ReadShareFragment("Eid=1.5e3").inputs[1] == 1500
 //   ReadShareFragment("Eid=1.5e3").schedule == &tax::SalarySchedule()

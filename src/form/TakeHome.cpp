@@ -77,8 +77,8 @@ Reaction TakeHome::Follow(CalculatorForm& form) {
   else
     proof_ += ": the extras alone reach it";
   for (const solve::Shortfall& shortfall : answer.shortfalls)
-    shortfalls_.push_back(
-        fmt::format("Above it, {}.", solve::ShortfallText(Shown(shortfall.from), Shown(shortfall.to))));
+    shortfalls_.push_back(fmt::format(
+        "Above it, {}.", solve::ShortfallText(Shown(shortfall.from), Shown(shortfall.to))));
   // A salary that differs only in its paisa shows the same whole rupees, so the field reports no
   // change: the figures are recalculated whatever it shows.
   const Reaction set =

@@ -76,8 +76,8 @@ extras, and the tax and net pay follow every keystroke.
   --tax-year YEAR  open on this tax year, named as people write it: 2025-26,
                    2025-2026, TY2026 or 2026 (the year it ends in); the years held
                    are )") +
-         years.front().taxYear + " to " + years.back().taxYear +
-         ", and without this option " + tax::SalarySchedule().taxYear + R"(.
+         years.front().taxYear + " to " + years.back().taxYear + ", and without this option " +
+         tax::SalarySchedule().taxYear + R"(.
                    In the window, Alt+Y chooses another.
   --schedule FILE  open on the schedule in FILE, a TOML file such as
                    nvcalc-batch --print-schedule writes; the chooser offers it first,

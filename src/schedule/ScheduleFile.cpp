@@ -70,7 +70,9 @@ std::optional<Place> AsciiForParser(std::string_view text, std::string& ascii) {
   // "{" or "."; anywhere else it is a stray character, which the library refuses.
   char before = '\n';
   std::size_t i = 0;
-  const auto opens = [&](std::string_view delimiter) { return text.substr(i).starts_with(delimiter); };
+  const auto opens = [&](std::string_view delimiter) {
+    return text.substr(i).starts_with(delimiter);
+  };
   const auto copy = [&](std::size_t count) {
     ascii.append(text.substr(i, count));
     place.column += count;
@@ -191,7 +193,8 @@ class Reader {
       if (known) continue;
       std::string list;
       for (const std::string_view k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
-      Fail(key.source(), fmt::format("{} has no key '{}': its keys are {}", where, key.str(), list));
+      Fail(key.source(),
+           fmt::format("{} has no key '{}': its keys are {}", where, key.str(), list));
     }
   }
 
@@ -206,7 +209,8 @@ class Reader {
     }
     if (const auto* floating = node->as_floating_point()) {
       if (!std::isfinite(floating->get()))
-        Fail(node->source(), fmt::format("{} must be a finite number, such as {} = 1200000", key, key));
+        Fail(node->source(),
+             fmt::format("{} must be a finite number, such as {} = 1200000", key, key));
       return floating->get();
     }
     Fail(node->source(), fmt::format("{} must be a number, such as {} = 1200000", key, key));
@@ -216,8 +220,8 @@ class Reader {
                 std::string_view example) const {
     const std::optional<double> value = OptionalNumber(table, key);
     if (!value)
-      Fail(table.source(), fmt::format("{} has no {}: add a line such as {} = {}", where, key, key,
-                                       example));
+      Fail(table.source(),
+           fmt::format("{} has no {}: add a line such as {} = {}", where, key, key, example));
     return *value;
   }
 
@@ -228,8 +232,8 @@ class Reader {
            fmt::format("the file has no {}: add a line such as {} = \"{}\"", key, key, example));
     const auto* text = node->as_string();
     if (!text || text->get().empty())
-      Fail(node->source(), fmt::format("{} must be a text in quotes, such as {} = \"{}\"", key, key,
-                                       example));
+      Fail(node->source(),
+           fmt::format("{} must be a text in quotes, such as {} = \"{}\"", key, key, example));
     return text->get();
   }
 
@@ -292,11 +296,11 @@ class Reader {
     const double continued =
         below ? below->fixed + (below->upTo - below->above) * below->ratePercent / 100 : 0;
     if (!band.step && band.fixed != continued)
-      Fail(Where(row, "fixed"),
-           fmt::format("{}: fixed {} is not the tax at the top of the row below, {}: write "
-                       "fixed = {}, or add step = true where the step is meant",
-                       where, NumberText(band.fixed), NumberText(continued),
-                       NumberText(continued)));
+      Fail(
+          Where(row, "fixed"),
+          fmt::format("{}: fixed {} is not the tax at the top of the row below, {}: write "
+                      "fixed = {}, or add step = true where the step is meant",
+                      where, NumberText(band.fixed), NumberText(continued), NumberText(continued)));
     if (band.step && band.fixed == continued)
       Fail(Where(row, "step"),
            fmt::format("{} is declared a step but continues the row below: remove step = true",
@@ -382,8 +386,7 @@ ScheduleRead ReadScheduleText(std::string_view text, std::string_view name) {
   std::string ascii;
   if (const std::optional<Place> at = AsciiForParser(text, ascii)) {
     const char* why =
-        at->why == Place::Why::kNotUtf8
-            ? "this is not UTF-8 text: save the file as UTF-8"
+        at->why == Place::Why::kNotUtf8 ? "this is not UTF-8 text: save the file as UTF-8"
         : at->why == Place::Why::kMultiline
             ? "a character beyond ASCII in a multi-line string; put text in quotes on one line, "
               "such as label = \"Finance Bill 2027\""
@@ -398,8 +401,8 @@ ScheduleRead ReadScheduleText(std::string_view text, std::string_view name) {
     read.schedule = reader.Schedule(file);
   } catch (const toml::parse_error& error) {
     const toml::source_region& at = error.source();
-    read.error = fmt::format("{}:{}:{}: this is not TOML: {}", name, at.begin.line,
-                             at.begin.column, error.description());
+    read.error = fmt::format("{}:{}:{}: this is not TOML: {}", name, at.begin.line, at.begin.column,
+                             error.description());
   } catch (const Refusal& refusal) {
     read.error = refusal.what();
   }
@@ -414,8 +417,8 @@ ScheduleRead ReadScheduleFile(const std::string& path) {
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return {nullptr, fmt::format("{}: cannot be read", path)};
   if (text.size() > kLargestFile)
-    return {nullptr, fmt::format("{}: larger than {} bytes, which is no schedule file", path,
-                                 kLargestFile)};
+    return {nullptr,
+            fmt::format("{}: larger than {} bytes, which is no schedule file", path, kLargestFile)};
   return ReadScheduleText(text, path);
 }
 
@@ -431,10 +434,10 @@ std::string ScheduleFileText(const tax::Schedule& schedule) {
       "# `rate-percent` % of what lies above `above`; the top row has no up-to. A row's fixed\n"
       "# amount is the tax at the top of the row below, unless the row says step = true.\n";
   std::string_view label = schedule.taxYear;
-  if (schedule.fromFile && label.starts_with(FileScheduleName(""))) label.remove_prefix(FileScheduleName("").size());
-  file += fmt::format("label = {}\nact = {}\nsalary-share-above-percent = {}\n",
-                      quoted(label), quoted(schedule.act),
-                      NumberText(schedule.salaryShareAbovePercent));
+  if (schedule.fromFile && label.starts_with(FileScheduleName("")))
+    label.remove_prefix(FileScheduleName("").size());
+  file += fmt::format("label = {}\nact = {}\nsalary-share-above-percent = {}\n", quoted(label),
+                      quoted(schedule.act), NumberText(schedule.salaryShareAbovePercent));
   for (const tax::Band& band : schedule.bands) {
     file += fmt::format("\n[[row]]\nabove = {}\n", NumberText(band.above));
     if (std::isfinite(band.upTo)) file += fmt::format("up-to = {}\n", NumberText(band.upTo));
@@ -446,9 +449,9 @@ std::string ScheduleFileText(const tax::Schedule& schedule) {
     file += fmt::format("\n[minimum]\namount = {}\nabove = {}\n",
                         NumberText(schedule.minimum->amount), NumberText(schedule.minimum->above));
   if (schedule.surcharge)
-    file += fmt::format("\n[surcharge]\npercent = {}\nabove = {}\n",
-                        NumberText(schedule.surcharge->percent),
-                        NumberText(schedule.surcharge->above));
+    file +=
+        fmt::format("\n[surcharge]\npercent = {}\nabove = {}\n",
+                    NumberText(schedule.surcharge->percent), NumberText(schedule.surcharge->above));
   return file;
 }
 

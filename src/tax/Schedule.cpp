@@ -11,8 +11,8 @@ OwnedSchedule::OwnedSchedule(std::string taxYear, std::string act, std::vector<B
                              std::optional<Minimum> minimum, std::optional<Surcharge> surcharge,
                              double salaryShareAbovePercent, bool fromFile)
     : taxYear_(std::move(taxYear)), act_(std::move(act)), bands_(std::move(bands)) {
-  view_ = Schedule{taxYear_.c_str(), act_.c_str(),  bands_, minimum,
-                   surcharge,        salaryShareAbovePercent, fromFile};
+  view_ = Schedule{taxYear_.c_str(),        act_.c_str(), bands_, minimum, surcharge,
+                   salaryShareAbovePercent, fromFile};
   if (const ScheduleFault fault = Validate(view_))
     throw std::invalid_argument(fault.row ? "row " + std::to_string(fault.row) + ": " + fault.what
                                           : fault.what);

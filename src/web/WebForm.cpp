@@ -105,7 +105,9 @@ class WebForm {
     fileSchedule_ = std::move(read.schedule);  // the form no longer computes by the one before
     return reaction.error;
   }
-  std::string FileScheduleName() const { return fileSchedule_ ? fileSchedule_->View().taxYear : ""; }
+  std::string FileScheduleName() const {
+    return fileSchedule_ ? fileSchedule_->View().taxYear : "";
+  }
   PageReaction ChooseFileSchedule() {
     if (!fileSchedule_) return {.refused = true};
     return ForPage(takeHome_ ? takeHome_->ChooseSchedule(form_, fileSchedule_->View())
@@ -161,8 +163,8 @@ class WebForm {
   std::string ComparedYear() const { return compareWith_ ? compareWith_->taxYear : ""; }
   static int ChangedCount() { return static_cast<int>(std::size(tax::kChangedFigures)); }
   static int ChangedField(int k) {
-    return static_cast<int>(tax::kChangedFigures[static_cast<std::size_t>(k) %
-                                                 std::size(tax::kChangedFigures)]);
+    return static_cast<int>(
+        tax::kChangedFigures[static_cast<std::size_t>(k) % std::size(tax::kChangedFigures)]);
   }
   // Each call computes the comparison afresh from the inputs as they stand.
   std::string ComparedFigure(int k) const { return Compared(k, &explain::ComparedFigure::other); }
@@ -213,10 +215,9 @@ class WebForm {
   // None for a schedule from a file, which no link carries (kNoLinkForFileSchedule says so).
   std::string ShareFragment() const {
     if (form_.Schedule().fromFile) return "";
-    return form::ShareFragment(form_.Shown(), form_.Schedule(),
-                               takeHome_ ? std::optional(takeHome_->Target().Value())
-                                         : std::nullopt,
-                               compareWith_);
+    return form::ShareFragment(
+        form_.Shown(), form_.Schedule(),
+        takeHome_ ? std::optional(takeHome_->Target().Value()) : std::nullopt, compareWith_);
   }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
@@ -369,7 +370,6 @@ class WebForm {
   const tax::Schedule* compareWith_ = nullptr;
   explain::Chart chart_;
   std::unique_ptr<tax::OwnedSchedule> fileSchedule_;  // the form may compute by it
-
 };
 
 }  // namespace

@@ -192,8 +192,9 @@ TEST(BatchCommand, APrintedScheduleComputesTheSameFiguresByItsOwnName) {
     }
     EXPECT_EQ(fromFile.out, expected) << year;
   }
-  WriteFile(file, "label = \"Bill\"\nact = \"Finance Bill 2027\"\n[[row]]\nabove = 600000\n"
-                  "rate-percent = 120\nfixed = 0\n");
+  WriteFile(file,
+            "label = \"Bill\"\nact = \"Finance Bill 2027\"\n[[row]]\nabove = 600000\n"
+            "rate-percent = 120\nfixed = 0\n");
   const Ran fault = RunCommand("--schedule " + file, payroll);
   EXPECT_EQ(fault.status, 2);
   EXPECT_NE(fault.err.find("2018-19.toml:5:16: row 1: the rate 120 lies beyond 0 to 100 %"),

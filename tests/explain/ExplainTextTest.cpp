@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Symbols.h"
-#include "form/FieldFormats.h"
 #include "explain/YearComparison.h"
+#include "form/FieldFormats.h"
 #include "tax/Compare.h"
 #include "tax/TaxYears.h"
 
@@ -265,9 +265,9 @@ TEST(WhatChanged, SaysTheBandAndStepsOfEachYearInOneSentence) {
 TEST(YearComparison, ShowsTheOtherYearsFiguresAndSignedChanges) {
   tax::SalaryFigures inputs{};
   inputs.MonthlySalary = 300000;
-  const explain::YearComparison c = explain::CompareYears(
-      inputs, *tax::FindTaxYear("2026-27").schedule, *tax::FindTaxYear("2025-26").schedule,
-      kEnglish);
+  const explain::YearComparison c =
+      explain::CompareYears(inputs, *tax::FindTaxYear("2026-27").schedule,
+                            *tax::FindTaxYear("2025-26").schedule, kEnglish);
   ASSERT_EQ(c.error, "");
   ASSERT_EQ(c.figures.size(), 4u);
   EXPECT_EQ(c.figures[0].figure, Figure::AnnualTax);
@@ -285,9 +285,9 @@ TEST(YearComparison, ShowsTheOtherYearsFiguresAndSignedChanges) {
                 .change,
             "0.00");
   inputs.MonthlySalary = 1e308;
-  EXPECT_NE(explain::CompareYears(inputs, tax::SalarySchedule(), tax::SalarySchedule(), kEnglish)
-                .error,
-            "");
+  EXPECT_NE(
+      explain::CompareYears(inputs, tax::SalarySchedule(), tax::SalarySchedule(), kEnglish).error,
+      "");
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST(TaxChart, DrawsTheOtherYearAndEscapesNames) {
   text.replace(text.find("label = '2026-27'"), 17, "label = \"<script>x</script>\"");
   const schedule::ScheduleRead file = schedule::ReadScheduleText(text, "x.toml");
   ASSERT_EQ(file.error, "");
-  const explain::Chart escaped = explain::TaxChart(inputs, file.schedule->View(), nullptr, kEnglish);
+  const explain::Chart escaped =
+      explain::TaxChart(inputs, file.schedule->View(), nullptr, kEnglish);
   EXPECT_EQ(escaped.svg.find("<script>"), std::string::npos);
   EXPECT_NE(escaped.svg.find("&lt;script&gt;"), std::string::npos);
   EXPECT_EQ(escaped.table.find("<script>"), std::string::npos);

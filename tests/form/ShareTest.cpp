@@ -64,7 +64,8 @@ TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
        "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"},
       {"TaxYear=", "TaxYear: "},
       {"TaxYear=2025-26&TaxYear=2025-26", "TaxYear is given twice"},
-      {"TargetNetMonthlySalary=1&TargetNetMonthlySalary=2", "TargetNetMonthlySalary is given twice"},
+      {"TargetNetMonthlySalary=1&TargetNetMonthlySalary=2",
+       "TargetNetMonthlySalary is given twice"},
       {"TargetNetMonthlySalary=ten", "TargetNetMonthlySalary: \"ten\" is not an amount"},
       {"CompareTaxYear=1999", "CompareTaxYear: no schedule for tax year 1998-99"},
   };

@@ -28,9 +28,7 @@ struct TakeHomeForm {
   explicit TakeHomeForm(const char* year) : form(kEnglish, Year(year)), takeHome(kEnglish, form) {
     takeHome.FocusIn(true);
   }
-  form::Reaction Want(const std::string& target) {
-    return takeHome.Edit(form, Retype(target));
-  }
+  form::Reaction Want(const std::string& target) { return takeHome.Edit(form, Retype(target)); }
   std::string Shown(Figure figure) const { return form.Field(figure).Text(); }
   CalculatorForm form;
   TakeHome takeHome;
@@ -78,7 +76,8 @@ TEST(TakeHome, SaysWhereHigherSalariesFallShortAgain) {
   EXPECT_EQ(t.Shown(Figure::NetMonthlySalary), "609,916.66")
       << "a salary found 0.0x apart shows the same rupees, and still has its own figures";
   ASSERT_EQ(t.takeHome.Shortfalls().size(), 1u);
-  EXPECT_EQ(t.takeHome.Shortfalls()[0].find("Above it, every salary from 833,333.34 to 865,843."), 0u)
+  EXPECT_EQ(t.takeHome.Shortfalls()[0].find("Above it, every salary from 833,333.34 to 865,843."),
+            0u)
       << t.takeHome.Shortfalls()[0];
 }
 
@@ -97,7 +96,8 @@ TEST(TakeHome, RefusesTargetsWithoutTouchingTheForm) {
   EXPECT_EQ(t.takeHome.Refusal(), "Type the net monthly salary you want");
 
   t.Want("5x");
-  const form::Reaction confirmed = t.takeHome.Edit(t.form, [](FieldModel& f) { return f.Confirm(); });
+  const form::Reaction confirmed =
+      t.takeHome.Edit(t.form, [](FieldModel& f) { return f.Confirm(); });
   EXPECT_EQ(confirmed.error, form::ErrorBoxText(form::kInvalidInputMessage));
   EXPECT_TRUE(t.form.Edit(Figure::Eid, Retype("1")).refused) << "held until the box is shown";
   EXPECT_TRUE(t.takeHome.Edit(t.form, Retype("1")).refused);

@@ -43,7 +43,8 @@ TEST(WindowCommandLine, OpensOnAScheduleFile) {
   std::ofstream(path) << "label = 'x'\n";
   const form::WindowCommand bad = form::ParseWindowCommandLine({"nvcalc", "--schedule=" + path});
   EXPECT_EQ(bad.action, Action::kUsageError);
-  EXPECT_EQ(bad.error, path + ":1:1: the file has no act: add a line such as act = \"Finance Bill 2027\"");
+  EXPECT_EQ(bad.error,
+            path + ":1:1: the file has no act: add a line such as act = \"Finance Bill 2027\"");
   EXPECT_EQ(form::ParseWindowCommandLine({"nvcalc", "--schedule"}).action, Action::kUsageError);
   std::remove(path.c_str());
 }

@@ -67,8 +67,7 @@ TEST(ScheduleFile, RefusesFaultsWithTheirPlaceAndWhatToWrite) {
     const char* error;
   } cases[] = {
       {head + low + top("1200000", "6000"), ""},
-      {"label = \"Bill é – 2027\" # ünï\nact = '''Act\n2027'''\n" + low +
-           top("1200000", "6000"),
+      {"label = \"Bill é – 2027\" # ünï\nact = '''Act\n2027'''\n" + low + top("1200000", "6000"),
        ""},
       {"label = 'x'\nact = \"\"\"Act\n«2027»\"\"\"\n" + low,
        "bill.toml:3:1: a character beyond ASCII in a multi-line string"},

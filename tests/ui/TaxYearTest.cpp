@@ -69,11 +69,13 @@ TEST_F(CalculatorTest, AScheduleFromAFileIsOfferedAndShownByItsOwnName) {
   form->OfferFileSchedule(read.schedule->View());
   form->ChooseTaxYear(read.schedule->View());
   Type("1000000");
-  EXPECT_EQ(form->cbTaxYear->itemText(0), QString::fromUtf8("schedule from file: Bill 2027 – proposal"));
+  EXPECT_EQ(form->cbTaxYear->itemText(0),
+            QString::fromUtf8("schedule from file: Bill 2027 – proposal"));
   EXPECT_EQ(form->cbTaxYear->currentIndex(), 0);
-  EXPECT_EQ(form->cxLabel1->text(),
-            QString::fromUtf8("Pakistan Salary/Income Tax Calculator (schedule from file: Bill 2027 – "
-                              "proposal)"));
+  EXPECT_EQ(
+      form->cxLabel1->text(),
+      QString::fromUtf8("Pakistan Salary/Income Tax Calculator (schedule from file: Bill 2027 – "
+                        "proposal)"));
   EXPECT_EQ(form->eAnnualTax->text(), "2,924,000.00");  // 1,424,000 + 30 % of 5,000,000
   form->cbTaxYear->setCurrentIndex(1);
   EXPECT_EQ(form->cbTaxYear->currentText(), "2026-27");
