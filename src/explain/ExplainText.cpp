@@ -173,8 +173,6 @@ std::string FigureWorking(const std::optional<tax::Explanation>& explanation, Fi
   }
 }
 
-namespace {
-
 std::string EscapeHtml(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -198,7 +196,6 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-}  // namespace
 
 std::string YearSummary(const tax::Schedule& schedule) {
   const amount::NumberSymbols english{",", ".", 2};

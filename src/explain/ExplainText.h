@@ -52,6 +52,10 @@ std::string YearSummary(const tax::Schedule& schedule);
 std::string WhatChanged(const tax::Explanation& year, const tax::Explanation& other,
                         const amount::NumberSymbols& symbols);
 
+// Text as HTML or SVG shows it: "&", "<", ">" and '"' written as their references.
+//   EscapeHtml("a < b & \"c\"") == "a &lt; b &amp; &quot;c&quot;"
+std::string EscapeHtml(std::string_view text);
+
 struct Calculation {
   std::string text;
   std::string html;

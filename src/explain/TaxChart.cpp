@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "explain/ExplainText.h"
+
 namespace explain {
 namespace {
 
@@ -15,29 +17,6 @@ constexpr double kWidth = 440, kHeight = 250;
 constexpr double kLeft = 70, kRight = 12, kTop = 26, kBottom = 30;
 constexpr int kSteps = 220;  // evenly spaced salaries, besides the limits
 constexpr const char* kWhole = "#,##0";
-
-std::string Escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // The smallest of 1, 1.5, 2, 2.5 and 5 times a power of ten at or above `value`.
 double NiceCeiling(double value) {
@@ -144,8 +123,8 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
   const auto amount = [&](double value) { return amount::FormatAmount(value, kWhole, s); };
   const auto money = [&](double value) { return amount::FormatAmount(value, ",0.00;(,0.00)", s); };
 
-  const std::string yearName = Escaped(year.taxYear);
-  const std::string otherName = other ? Escaped(other->taxYear) : "";
+  const std::string yearName = EscapeHtml(year.taxYear);
+  const std::string otherName = other ? EscapeHtml(other->taxYear) : "";
   chart.summary = fmt::format(
       "Monthly tax and net monthly salary for monthly salaries from 0 to {} in {}{}, with the "
       "extras as typed; the salary {} is marked.",

@@ -70,6 +70,7 @@ TEST(TaxChart, DrawsTheOtherYearAndEscapesNames) {
   EXPECT_EQ(escaped.svg.find("<script>"), std::string::npos);
   EXPECT_NE(escaped.svg.find("&lt;script&gt;"), std::string::npos);
   EXPECT_EQ(escaped.table.find("<script>"), std::string::npos);
+  EXPECT_EQ(explain::EscapeHtml("a < b & \"c\""), "a &lt; b &amp; &quot;c&quot;");
   // and the working names it as a schedule from a file, never as a tax year
   EXPECT_EQ(explain::YearLine(file.schedule->View()),
             "By a schedule from file: <script>x</script>, Finance Act 2026 (Act XLIII of 2026)");
