@@ -1,38 +1,28 @@
+// The payroll's flow: inputs read record by record, headers taken, rows computed or failed.
 #include "batch/Batch.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 #include "amount/CellAmount.h"
 #include "amount/Utf8.h"
+#include "batch/MachineForm.h"
 #include "batch/Utf16.h"
 #include "batch/XlsxReader.h"
-#include "batch/XlsxWriter.h"
 #include "explain/ExplainText.h"
 #include "extended/Extended.h"
 #include "form/FieldFormats.h"
 #include "solve/SalaryFor.h"
 #include "tax/Compare.h"
 #include "tax/Explanation.h"
-#include "tax/TaxYears.h"
 
 namespace batch {
 namespace {
 
-constexpr std::size_t kFlushAt = 1 << 16;
 constexpr std::size_t kReadSize = 1 << 16;
-const amount::NumberSymbols kMachineSymbols{"", ".", 2};
-
-// The window's rounding with machine characters: no grouping, "." and a plain "-".
-const char* MachineFormat(tax::Figure figure) {
-  return std::string_view(form::DisplayFormat(figure)) == form::kIntegerFormat ? "0;-0;0"
-                                                                               : "0.00;-0.00";
-}
 
 bool NeedsRecoding(const std::string& codeset) {
   return codeset != "UTF-8" && codeset != "ANSI_X3.4-1968";
@@ -66,71 +56,6 @@ std::string CompoundDocumentMessage(std::string_view input) {
       input);
 }
 
-void ShownTotal::Add(double figure) {
-  if (figure == 0) return;
-  // nearly every figure: its shown cents without its text
-  if (const std::optional<std::uint64_t> cents =
-          amount::ShownDigitsAwayFromHalf(std::fabs(figure), 2)) {
-    if (std::signbit(figure)) {
-      cents_ -= *cents;
-    } else {
-      cents_ += *cents;
-    }
-    return;
-  }
-  // the others: the text as the machine form writes it, "-1234.57", read back as whole cents
-  std::string shown;
-  amount::AppendAmount(shown, figure, "0.00;-0.00", kMachineSymbols);
-  const bool negative = shown.starts_with('-');
-  __extension__ __int128 cents = 0;
-  for (const char c : std::string_view(shown).substr(negative ? 1 : 0)) {
-    if (c == '.') continue;
-    if (c < '0' || c > '9') {  // "1.5E18", "INF", "NAN"
-      beyond_ = true;
-      return;
-    }
-    cents = cents * 10 + (c - '0');
-  }
-  cents_ += negative ? -cents : cents;
-}
-
-std::string ShownTotal::Text(const amount::NumberSymbols& symbols) const {
-  if (beyond_) return "";
-  __extension__ unsigned __int128 magnitude =
-      cents_ < 0 ? -static_cast<unsigned __int128>(cents_) : static_cast<unsigned __int128>(cents_);
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-    magnitude /= 10;
-  } while (magnitude > 0 || digits.size() < 3);
-  std::string text = cents_ < 0 ? "-" : "";
-  text.append(digits, 0, digits.size() - 2)
-      .append(symbols.decimal)
-      .append(digits.substr(digits.size() - 2));
-  return amount::Regroup(text, 0, symbols).text;
-}
-
-namespace {
-
-// Which of kOutputFigures the comparison's column `k` shows, for its format.
-std::size_t ComparedFigureIndex(std::size_t k) {
-  const tax::Figure figure = kComparedFigures[k % std::size(kComparedFigures)];
-  return static_cast<std::size_t>(
-      std::find(std::begin(kOutputFigures), std::end(kOutputFigures), figure) -
-      std::begin(kOutputFigures));
-}
-
-}  // namespace
-
-std::vector<std::string> ComparedColumnNames(const tax::Schedule& compared) {
-  std::vector<std::string> names;
-  for (const tax::Figure figure : kComparedFigures)
-    names.push_back(fmt::format("{} {}", ColumnName(figure), compared.taxYear));
-  for (const tax::Figure figure : kComparedFigures)
-    names.push_back(fmt::format("{} change", ColumnName(figure)));
-  return names;
-}
-
 Payroll::Payroll(const Options& options, XlsxWriter& sheet, std::FILE* errors)
     : Payroll(options, nullptr, errors) {
   sheet_ = &sheet;
@@ -147,12 +72,6 @@ Payroll::Payroll(const Options& options, std::FILE* out, std::FILE* errors)
     formats_.emplace_back(options_.output == FigureForm::kWindow ? form::DisplayFormat(figure)
                                                                  : MachineFormat(figure));
   line_.reserve(kFlushAt * 2);
-}
-
-amount::AmountFormat Payroll::SalaryFormat(const Options& options) {
-  return amount::AmountFormat(options.output == FigureForm::kWindow
-                                  ? form::DisplayFormat(tax::Figure::AnnualTax)
-                                  : MachineFormat(tax::Figure::AnnualTax));
 }
 
 Payroll::~Payroll() {
@@ -276,29 +195,6 @@ void Payroll::Stop(Outcome outcome, std::string problem) {
   if (outcome_ != Outcome::kRead) return;
   outcome_ = outcome;
   problem_ = std::move(problem);
-}
-
-std::optional<std::string> ThousandsGroupedReading(std::string_view cell) {
-  while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
-  std::string sign;
-  if (!cell.empty() && (cell.front() == '-' || cell.front() == '+')) {
-    sign = cell.front() == '-' ? "-" : "";
-    cell.remove_prefix(1);
-  }
-  const std::size_t point = cell.find('.');
-  const auto digits = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  // a group of thousands never starts with 0: "0.125" is only ever an eighth
-  if (point == std::string_view::npos || point == 0 || point > 3 || cell.size() != point + 4 ||
-      cell.front() == '0' || !digits(cell.substr(0, point)) || !digits(cell.substr(point + 1)))
-    return std::nullopt;
-  return sign + std::string(cell.substr(0, point)) + std::string(cell.substr(point + 1));
-}
-
-bool StartsLikeFormula(std::string_view text) {
-  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
-                           text[0] == '\t' || text[0] == '\r');
 }
 
 bool IsBlank(const Record& record) {
@@ -501,54 +397,6 @@ std::optional<std::size_t> Payroll::NotUnicodeForWorkbook(const Record& record) 
   return std::nullopt;
 }
 
-void Payroll::WriteHeader(const Record& record) {
-  wroteHeader_ = true;
-  if (sheet_) {
-    std::vector<std::string_view> appended;
-    if (addsSalary_) appended.push_back(ColumnName(tax::Figure::MonthlySalary));
-    for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
-    appended.push_back(kErrorColumn);
-    if (writesYear_) appended.push_back(kTaxYearColumn);
-    const std::vector<std::string> compared = options_.compareWith
-                                                  ? ComparedColumnNames(*options_.compareWith)
-                                                  : std::vector<std::string>();
-    for (const std::string& name : compared) appended.push_back(name);
-    if (options_.solveSalary) appended.push_back(kNoteColumn);
-    if (options_.explain) appended.push_back(kWorkingColumn);
-    sheet_->Header(record, columnCount_, appended);
-    return;
-  }
-  AppendFields(record);
-  if (addsSalary_) {
-    line_ += delimiter_;
-    line_.append(ColumnName(tax::Figure::MonthlySalary));
-  }
-  for (const tax::Figure figure : kOutputFigures) {
-    line_ += delimiter_;
-    line_.append(ColumnName(figure));
-  }
-  line_ += delimiter_;
-  line_.append(kErrorColumn);
-  if (writesYear_) {
-    line_ += delimiter_;
-    line_.append(kTaxYearColumn);
-  }
-  if (options_.compareWith)
-    for (const std::string& name : ComparedColumnNames(*options_.compareWith)) {
-      line_ += delimiter_;
-      AppendText(name);
-    }
-  if (options_.solveSalary) {
-    line_ += delimiter_;
-    line_.append(kNoteColumn);
-  }
-  if (options_.explain) {
-    line_ += delimiter_;
-    line_.append(kWorkingColumn);
-  }
-  line_ += '\n';
-}
-
 // Why a row with fewer cells than the header cannot be computed: it lacks an input's cell.
 std::string Payroll::ShortRowProblem(const Record& record) const {
   if (record.fieldCount >= columnCount_) return "";
@@ -573,137 +421,6 @@ std::string Payroll::DelimiterHint(const Record& record) const {
         return fmt::format(" (is the file separated by {}?)", DelimiterName(other));
   }
   return "";
-}
-
-void Payroll::AppendFields(const Record& record, int replaced, std::string_view replacement) {
-  for (std::size_t i = 0; i < columnCount_; ++i) {
-    if (i > 0) line_ += delimiter_;
-    if (static_cast<int>(i) == replaced) {
-      AppendText(replacement);
-      continue;
-    }
-    if (i >= record.fieldCount) continue;
-    const std::string& field = record.fields[i];
-    if (record.cells && (*record.cells)[i].type == CellType::kText && StartsLikeFormula(field)) {
-      // A workbook's text that a spreadsheet would run as a formula once it is CSV ("=HYPERLINK(",
-      // "+cmd|"): written with the apostrophe that keeps it text
-      AppendCsvField(line_, "'" + field, delimiter_);
-    } else if (field.size() < kFlushAt) {
-      AppendCsvField(line_, field, delimiter_);
-    } else if (Flush() && !WriteCsvField(out_, field, delimiter_)) {
-      // a long field goes straight out, so that the line holding it is not gathered too
-      outcome_ = Outcome::kWriteFailed;
-      problem_ = std::strerror(errno ? errno : EIO);
-    }
-  }
-}
-
-// A text of ours in the output's character set.
-void Payroll::AppendText(std::string_view text) {
-  if (!fromUtf8_) {
-    AppendCsvField(line_, text, delimiter_);
-  } else if (const std::optional<std::string> recoded = (*fromUtf8_)(text)) {
-    AppendCsvField(line_, *recoded, delimiter_);
-  }
-}
-
-// Reads input k of a record; false where it is not an amount, the record then failed.
-bool Payroll::ReadInput(const Record& record, std::size_t k, double& value) {
-  return ReadAmount(record, static_cast<std::size_t>(inputs_.column[k]),
-                    ColumnName(tax::kInputs[k]), value);
-}
-
-bool Payroll::ReadAmount(const Record& record, std::size_t column, std::string_view column_name,
-                         double& value) {
-  if (column >= record.fieldCount) return true;  // an empty cell at a worksheet row's end
-  const std::string& cell = record.fields[column];
-  const auto name = [column_name] { return column_name; };  // for a refusal only
-  if (record.cells) {
-    const SheetCell& typed = (*record.cells)[column];
-    std::string_view refusal;
-    switch (typed.type) {
-      case CellType::kEmpty:
-      case CellType::kText:
-        break;
-      case CellType::kNumber:
-        if (std::fabs(typed.number) <= 1.7e308) {
-          value = typed.number;
-          return true;
-        }
-        refusal = "lies beyond the range of amounts";
-        break;
-      case CellType::kBoolean:
-        refusal = "is a boolean, not an amount";
-        break;
-      case CellType::kError:
-        // a number the file writes beyond the doubles ("1e309") is no error value of its own
-        refusal = !cell.empty() && cell.find_first_not_of("0123456789.eE+-") == std::string::npos
-                      ? "is a number beyond the range of amounts"
-                      : "is an error value, not an amount";
-        break;
-      case CellType::kDate:
-        refusal = "is a date, not an amount";
-        break;
-      case CellType::kFormulaWithoutValue:
-        refusal =
-            "is a formula whose result the file does not hold; open the workbook in a "
-            "spreadsheet program and save it again";
-        break;
-    }
-    if (!refusal.empty()) {
-      Fail(record, fmt::format("{}: {} {}", name(),
-                               cell.empty() ? "the cell" : amount::QuoteCell(cell), refusal));
-      return false;
-    }
-  }
-  const amount::NumberSymbols& reading = options_.windowInput ? options_.symbols : kMachineSymbols;
-  amount::CellAmount read;
-  if (toUtf8_ && options_.windowInput && !cell.empty() && !record.cells) {
-    const std::optional<std::string> utf8 = (*toUtf8_)(cell);
-    read =
-        utf8 ? amount::ReadCellAmount(*utf8, reading)
-             : amount::CellAmount{0, fmt::format("{} is not text in the locale's character set {}",
-                                                 amount::QuoteCell(cell), options_.codeset)};
-  } else {
-    read = amount::ReadCellAmount(cell, reading);
-  }
-  if (!read.error.empty()) {
-    Fail(record, fmt::format("{}: {}", name(), read.error),
-         read.localeForm ? Hint::kLocale : Hint::kNone);
-    return false;
-  }
-  if (!options_.windowInput) {
-    if (const std::optional<std::string> grouped = ThousandsGroupedReading(cell)) {
-      Fail(record,
-           fmt::format("{}: {} could be {} or {}: in machine form \".\" is a decimal point, "
-                       "never a thousands separator; write the amount meant without grouping",
-                       name(), amount::QuoteCell(cell), fmt::format("{}", read.value), *grouped),
-           Hint::kLocale);
-      return false;
-    }
-  }
-  value = read.value;
-  return true;
-}
-
-// The schedule a record is computed with: its TaxYear cell's, where it has one, else the run's;
-// null, the record failed, where the cell names no year held.
-const tax::Schedule* Payroll::RowYear(const Record& record) {
-  if (yearColumn_ < 0 || static_cast<std::size_t>(yearColumn_) >= record.fieldCount)
-    return options_.schedule;
-  const std::string& cell = record.fields[static_cast<std::size_t>(yearColumn_)];
-  if (cell.find_first_not_of(" \t") == std::string::npos) {
-    // an empty cell takes the year the run was given; without one, no year is assumed
-    if (options_.yearChosen) return options_.schedule;
-    // worded for every front-end: the command's option and the page's choice alike
-    Fail(record, fmt::format("{}: the cell is empty: give the row its year, or choose one for the "
-                             "whole file",
-                             kTaxYearColumn));
-    return nullptr;
-  }
-  const tax::TaxYearLookup found = tax::FindTaxYear(cell);
-  if (!found.schedule) Fail(record, fmt::format("{}: {}", kTaxYearColumn, found.error));
-  return found.schedule;
 }
 
 void Payroll::Compute(const Record& record) {
@@ -823,15 +540,6 @@ bool Payroll::Solve(const Record& record, const tax::Schedule& year, tax::Salary
   return true;
 }
 
-// A salary found, in the output's form, to the paisa.
-std::string Payroll::SalaryText(double salary) const {
-  if (options_.output == FigureForm::kExact) return amount::ShortestText(salary);
-  std::string text;
-  salaryFormat_.Append(text, salary,
-                       options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols);
-  return text;
-}
-
 void Payroll::Fail(const Record& record, const std::string& message, Hint hint) {
   ++failures_;
   const std::string& pointer = hint == Hint::kLocale      ? options_.controls.locale
@@ -842,114 +550,6 @@ void Payroll::Fail(const Record& record, const std::string& message, Hint hint) 
   std::fprintf(errors_, "%.*s:%zu: %s\n", static_cast<int>(name_.size()), name_.data(), record.line,
                told.c_str());
   WriteRow(record, nullptr, message, "", nullptr);
-}
-
-// A row out: the record's cells, then the figures (none for a failed record), the error and the
-// working where it is asked for.
-void Payroll::WriteRow(const Record& record, const double* figures, std::string_view error,
-                       std::string_view working, const tax::Schedule* year,
-                       std::optional<double> solved, std::string_view note,
-                       const double* compared) {
-  // a failed row has no year: it was not computed with one
-  const std::string_view yearText = year && writesYear_ ? year->taxYear : "";
-  if (sheet_) {
-    XlsxWriter::Trailing after[4 + kComparedColumns] = {{error}};
-    std::size_t count = 1;
-    if (writesYear_) after[count++] = {yearText};
-    if (options_.compareWith)
-      for (std::size_t k = 0; k < kComparedColumns; ++k)
-        after[count++] = {
-            {}, compared ? std::optional(compared[k]) : std::nullopt, ComparedFigureIndex(k)};
-    if (options_.solveSalary) after[count++] = {note};
-    if (options_.explain) after[count++] = {working};
-    if (solved) {
-      const std::size_t column =
-          addsSalary_ ? columnCount_ : static_cast<std::size_t>(inputs_.column[0]);
-      std::erase_if(amounts_, [column](const XlsxWriter::Amount& a) { return a.column == column; });
-      amounts_.push_back({column, *solved, true});
-    }
-    sheet_->Row(record, columnCount_ + (addsSalary_ ? 1 : 0), figures, std::size(kOutputFigures),
-                {after, count}, amounts_);
-    return;
-  }
-  const std::string salary = solved ? SalaryText(*solved) : std::string();
-  AppendFields(record, solved && !addsSalary_ ? inputs_.column[0] : -1, salary);
-  if (addsSalary_) {
-    line_ += delimiter_;
-    AppendText(salary);
-  }
-  for (std::size_t k = 0; k < std::size(kOutputFigures); ++k) {
-    line_ += delimiter_;
-    if (figures) AppendFigure(k, figures[k]);
-  }
-  line_ += delimiter_;
-  AppendCsvField(line_, error, delimiter_);
-  if (writesYear_) {
-    line_ += delimiter_;
-    line_.append(yearText);
-  }
-  if (options_.compareWith)
-    for (std::size_t k = 0; k < kComparedColumns; ++k) {
-      line_ += delimiter_;
-      if (compared) AppendFigure(ComparedFigureIndex(k), compared[k]);
-    }
-  if (options_.solveSalary) {
-    line_ += delimiter_;
-    AppendText(note);
-  }
-  if (options_.explain) {
-    line_ += delimiter_;
-    AppendText(working);
-  }
-  line_ += '\n';
-}
-
-// A figure in the output's form: figure `k` of kOutputFigures, by its format.
-void Payroll::AppendFigure(std::size_t k, double figure) {
-  switch (options_.output) {
-    case FigureForm::kMachine:
-      formats_[k].Append(line_, figure, kMachineSymbols);
-      break;
-    case FigureForm::kExact:
-      line_.append(amount::ShortestText(figure));
-      break;
-    case FigureForm::kWindow: {
-      std::string text;
-      formats_[k].Append(text, figure, options_.symbols);
-      AppendText(text);
-      break;
-    }
-  }
-}
-
-bool Payroll::Flush() {
-  if (line_.empty()) return outcome_ != Outcome::kWriteFailed;
-  errno = 0;
-  const bool written = std::fwrite(line_.data(), 1, line_.size(), out_) == line_.size();
-  line_.clear();
-  if (!written) {
-    outcome_ = Outcome::kWriteFailed;
-    problem_ = std::strerror(errno ? errno : EIO);
-  }
-  return written;
-}
-
-const amount::NumberSymbols& OutputSymbols(const Options& options) {
-  return options.output == FigureForm::kWindow ? options.symbols : kMachineSymbols;
-}
-
-std::string ComparisonSummary(const Payroll& payroll, const Options& options,
-                              const amount::NumberSymbols& shown) {
-  const std::size_t rows = payroll.Computed();
-  const std::string years = payroll.RowYears() ? fmt::format("each row's {}", kTaxYearColumn)
-                                               : std::string(options.schedule->taxYear);
-  std::string summary = fmt::format("{} against {}, {} {} computed", years,
-                                    options.compareWith->taxYear, rows, rows == 1 ? "row" : "rows");
-  if (rows > 0)
-    summary += fmt::format(
-        ": annual tax {} against {}, a change of {}", payroll.AnnualTaxTotal().Text(shown),
-        payroll.ComparedAnnualTaxTotal().Text(shown), payroll.AnnualTaxChangeTotal().Text(shown));
-  return summary;
 }
 
 }  // namespace batch

@@ -1,0 +1,290 @@
+// The payroll's rows out: the header and each row, as CSV or into a workbook, and the totals.
+#include "batch/Batch.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "amount/CellAmount.h"
+#include "batch/MachineForm.h"
+#include "form/FieldFormats.h"
+
+namespace batch {
+
+void ShownTotal::Add(double figure) {
+  if (figure == 0) return;
+  // nearly every figure: its shown cents without its text
+  if (const std::optional<std::uint64_t> cents =
+          amount::ShownDigitsAwayFromHalf(std::fabs(figure), 2)) {
+    if (std::signbit(figure)) {
+      cents_ -= *cents;
+    } else {
+      cents_ += *cents;
+    }
+    return;
+  }
+  // the others: the text as the machine form writes it, "-1234.57", read back as whole cents
+  std::string shown;
+  amount::AppendAmount(shown, figure, "0.00;-0.00", kMachineSymbols);
+  const bool negative = shown.starts_with('-');
+  __extension__ __int128 cents = 0;
+  for (const char c : std::string_view(shown).substr(negative ? 1 : 0)) {
+    if (c == '.') continue;
+    if (c < '0' || c > '9') {  // "1.5E18", "INF", "NAN"
+      beyond_ = true;
+      return;
+    }
+    cents = cents * 10 + (c - '0');
+  }
+  cents_ += negative ? -cents : cents;
+}
+
+std::string ShownTotal::Text(const amount::NumberSymbols& symbols) const {
+  if (beyond_) return "";
+  __extension__ unsigned __int128 magnitude =
+      cents_ < 0 ? -static_cast<unsigned __int128>(cents_) : static_cast<unsigned __int128>(cents_);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude > 0 || digits.size() < 3);
+  std::string text = cents_ < 0 ? "-" : "";
+  text.append(digits, 0, digits.size() - 2)
+      .append(symbols.decimal)
+      .append(digits.substr(digits.size() - 2));
+  return amount::Regroup(text, 0, symbols).text;
+}
+
+namespace {
+
+// Which of kOutputFigures the comparison's column `k` shows, for its format.
+std::size_t ComparedFigureIndex(std::size_t k) {
+  const tax::Figure figure = kComparedFigures[k % std::size(kComparedFigures)];
+  return static_cast<std::size_t>(
+      std::find(std::begin(kOutputFigures), std::end(kOutputFigures), figure) -
+      std::begin(kOutputFigures));
+}
+
+}  // namespace
+
+std::vector<std::string> ComparedColumnNames(const tax::Schedule& compared) {
+  std::vector<std::string> names;
+  for (const tax::Figure figure : kComparedFigures)
+    names.push_back(fmt::format("{} {}", ColumnName(figure), compared.taxYear));
+  for (const tax::Figure figure : kComparedFigures)
+    names.push_back(fmt::format("{} change", ColumnName(figure)));
+  return names;
+}
+
+amount::AmountFormat Payroll::SalaryFormat(const Options& options) {
+  return amount::AmountFormat(options.output == FigureForm::kWindow
+                                  ? form::DisplayFormat(tax::Figure::AnnualTax)
+                                  : MachineFormat(tax::Figure::AnnualTax));
+}
+
+bool StartsLikeFormula(std::string_view text) {
+  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' ||
+                           text[0] == '\t' || text[0] == '\r');
+}
+
+void Payroll::WriteHeader(const Record& record) {
+  wroteHeader_ = true;
+  if (sheet_) {
+    std::vector<std::string_view> appended;
+    if (addsSalary_) appended.push_back(ColumnName(tax::Figure::MonthlySalary));
+    for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
+    appended.push_back(kErrorColumn);
+    if (writesYear_) appended.push_back(kTaxYearColumn);
+    const std::vector<std::string> compared = options_.compareWith
+                                                  ? ComparedColumnNames(*options_.compareWith)
+                                                  : std::vector<std::string>();
+    for (const std::string& name : compared) appended.push_back(name);
+    if (options_.solveSalary) appended.push_back(kNoteColumn);
+    if (options_.explain) appended.push_back(kWorkingColumn);
+    sheet_->Header(record, columnCount_, appended);
+    return;
+  }
+  AppendFields(record);
+  if (addsSalary_) {
+    line_ += delimiter_;
+    line_.append(ColumnName(tax::Figure::MonthlySalary));
+  }
+  for (const tax::Figure figure : kOutputFigures) {
+    line_ += delimiter_;
+    line_.append(ColumnName(figure));
+  }
+  line_ += delimiter_;
+  line_.append(kErrorColumn);
+  if (writesYear_) {
+    line_ += delimiter_;
+    line_.append(kTaxYearColumn);
+  }
+  if (options_.compareWith)
+    for (const std::string& name : ComparedColumnNames(*options_.compareWith)) {
+      line_ += delimiter_;
+      AppendText(name);
+    }
+  if (options_.solveSalary) {
+    line_ += delimiter_;
+    line_.append(kNoteColumn);
+  }
+  if (options_.explain) {
+    line_ += delimiter_;
+    line_.append(kWorkingColumn);
+  }
+  line_ += '\n';
+}
+
+void Payroll::AppendFields(const Record& record, int replaced, std::string_view replacement) {
+  for (std::size_t i = 0; i < columnCount_; ++i) {
+    if (i > 0) line_ += delimiter_;
+    if (static_cast<int>(i) == replaced) {
+      AppendText(replacement);
+      continue;
+    }
+    if (i >= record.fieldCount) continue;
+    const std::string& field = record.fields[i];
+    if (record.cells && (*record.cells)[i].type == CellType::kText && StartsLikeFormula(field)) {
+      // A workbook's text that a spreadsheet would run as a formula once it is CSV ("=HYPERLINK(",
+      // "+cmd|"): written with the apostrophe that keeps it text
+      AppendCsvField(line_, "'" + field, delimiter_);
+    } else if (field.size() < kFlushAt) {
+      AppendCsvField(line_, field, delimiter_);
+    } else if (Flush() && !WriteCsvField(out_, field, delimiter_)) {
+      // a long field goes straight out, so that the line holding it is not gathered too
+      outcome_ = Outcome::kWriteFailed;
+      problem_ = std::strerror(errno ? errno : EIO);
+    }
+  }
+}
+
+// A text of ours in the output's character set.
+void Payroll::AppendText(std::string_view text) {
+  if (!fromUtf8_) {
+    AppendCsvField(line_, text, delimiter_);
+  } else if (const std::optional<std::string> recoded = (*fromUtf8_)(text)) {
+    AppendCsvField(line_, *recoded, delimiter_);
+  }
+}
+
+// A salary found, in the output's form, to the paisa.
+std::string Payroll::SalaryText(double salary) const {
+  if (options_.output == FigureForm::kExact) return amount::ShortestText(salary);
+  std::string text;
+  salaryFormat_.Append(text, salary,
+                       options_.output == FigureForm::kWindow ? options_.symbols : kMachineSymbols);
+  return text;
+}
+
+// A row out: the record's cells, then the figures (none for a failed record), the error and the
+// working where it is asked for.
+void Payroll::WriteRow(const Record& record, const double* figures, std::string_view error,
+                       std::string_view working, const tax::Schedule* year,
+                       std::optional<double> solved, std::string_view note,
+                       const double* compared) {
+  // a failed row has no year: it was not computed with one
+  const std::string_view yearText = year && writesYear_ ? year->taxYear : "";
+  if (sheet_) {
+    XlsxWriter::Trailing after[4 + kComparedColumns] = {{error}};
+    std::size_t count = 1;
+    if (writesYear_) after[count++] = {yearText};
+    if (options_.compareWith)
+      for (std::size_t k = 0; k < kComparedColumns; ++k)
+        after[count++] = {
+            {}, compared ? std::optional(compared[k]) : std::nullopt, ComparedFigureIndex(k)};
+    if (options_.solveSalary) after[count++] = {note};
+    if (options_.explain) after[count++] = {working};
+    if (solved) {
+      const std::size_t column =
+          addsSalary_ ? columnCount_ : static_cast<std::size_t>(inputs_.column[0]);
+      std::erase_if(amounts_, [column](const XlsxWriter::Amount& a) { return a.column == column; });
+      amounts_.push_back({column, *solved, true});
+    }
+    sheet_->Row(record, columnCount_ + (addsSalary_ ? 1 : 0), figures, std::size(kOutputFigures),
+                {after, count}, amounts_);
+    return;
+  }
+  const std::string salary = solved ? SalaryText(*solved) : std::string();
+  AppendFields(record, solved && !addsSalary_ ? inputs_.column[0] : -1, salary);
+  if (addsSalary_) {
+    line_ += delimiter_;
+    AppendText(salary);
+  }
+  for (std::size_t k = 0; k < std::size(kOutputFigures); ++k) {
+    line_ += delimiter_;
+    if (figures) AppendFigure(k, figures[k]);
+  }
+  line_ += delimiter_;
+  AppendCsvField(line_, error, delimiter_);
+  if (writesYear_) {
+    line_ += delimiter_;
+    line_.append(yearText);
+  }
+  if (options_.compareWith)
+    for (std::size_t k = 0; k < kComparedColumns; ++k) {
+      line_ += delimiter_;
+      if (compared) AppendFigure(ComparedFigureIndex(k), compared[k]);
+    }
+  if (options_.solveSalary) {
+    line_ += delimiter_;
+    AppendText(note);
+  }
+  if (options_.explain) {
+    line_ += delimiter_;
+    AppendText(working);
+  }
+  line_ += '\n';
+}
+
+// A figure in the output's form: figure `k` of kOutputFigures, by its format.
+void Payroll::AppendFigure(std::size_t k, double figure) {
+  switch (options_.output) {
+    case FigureForm::kMachine:
+      formats_[k].Append(line_, figure, kMachineSymbols);
+      break;
+    case FigureForm::kExact:
+      line_.append(amount::ShortestText(figure));
+      break;
+    case FigureForm::kWindow: {
+      std::string text;
+      formats_[k].Append(text, figure, options_.symbols);
+      AppendText(text);
+      break;
+    }
+  }
+}
+
+bool Payroll::Flush() {
+  if (line_.empty()) return outcome_ != Outcome::kWriteFailed;
+  errno = 0;
+  const bool written = std::fwrite(line_.data(), 1, line_.size(), out_) == line_.size();
+  line_.clear();
+  if (!written) {
+    outcome_ = Outcome::kWriteFailed;
+    problem_ = std::strerror(errno ? errno : EIO);
+  }
+  return written;
+}
+
+const amount::NumberSymbols& OutputSymbols(const Options& options) {
+  return options.output == FigureForm::kWindow ? options.symbols : kMachineSymbols;
+}
+
+std::string ComparisonSummary(const Payroll& payroll, const Options& options,
+                              const amount::NumberSymbols& shown) {
+  const std::size_t rows = payroll.Computed();
+  const std::string years = payroll.RowYears() ? fmt::format("each row's {}", kTaxYearColumn)
+                                               : std::string(options.schedule->taxYear);
+  std::string summary = fmt::format("{} against {}, {} {} computed", years,
+                                    options.compareWith->taxYear, rows, rows == 1 ? "row" : "rows");
+  if (rows > 0)
+    summary += fmt::format(
+        ": annual tax {} against {}, a change of {}", payroll.AnnualTaxTotal().Text(shown),
+        payroll.ComparedAnnualTaxTotal().Text(shown), payroll.AnnualTaxChangeTotal().Text(shown));
+  return summary;
+}
+
+}  // namespace batch
