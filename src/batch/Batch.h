@@ -291,6 +291,13 @@ class Payroll {
 //    change of -511290.00"
 std::string ComparisonSummary(const Payroll& payroll, const Options& options,
                               const amount::NumberSymbols& shown);
+// What a run did, for a person, a line each, with `shown`'s characters: the rows computed and
+// failed, the blank and title rows skipped, the totals where Options::totals asked for them, and
+// a comparison's summary.
+//   "2 rows computed, 1 with an error.\n1 blank row skipped: no employee, no figures.\n
+//    Annual tax in total: 157,500.00\nNet annual income in total: 1,742,500.00"
+std::string RunSummary(const Payroll& payroll, const Options& options,
+                       const amount::NumberSymbols& shown);
 // The characters of the figures an output writes: the locale's for kWindow, else machine form.
 const amount::NumberSymbols& OutputSymbols(const Options& options);
 

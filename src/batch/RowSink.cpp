@@ -273,6 +273,34 @@ const amount::NumberSymbols& OutputSymbols(const Options& options) {
   return options.output == FigureForm::kWindow ? options.symbols : kMachineSymbols;
 }
 
+std::string RunSummary(const Payroll& payroll, const Options& options,
+                       const amount::NumberSymbols& shown) {
+  const auto count = [&](std::size_t n, std::string_view one, std::string_view many) {
+    return fmt::format("{} {}", amount::FormatAmount(static_cast<double>(n), "#,##0", shown),
+                       n == 1 ? one : many);
+  };
+  std::string summary = count(payroll.Computed(), "row", "rows") + " computed";
+  summary += payroll.Failures() > 0
+                 ? fmt::format(", {} with an error.",
+                               amount::FormatAmount(static_cast<double>(payroll.Failures()),
+                                                    "#,##0", shown))
+                 : ".";
+  if (payroll.BlankRows() > 0)
+    summary += "\n" + count(payroll.BlankRows(), "blank row", "blank rows") +
+               " skipped: no employee, no figures.";
+  if (payroll.TitleRows() > 0)
+    summary +=
+        "\n" + count(payroll.TitleRows(), "title row", "title rows") + " above the header skipped.";
+  if (options.totals && payroll.Computed() > 0) {
+    if (const std::string tax = payroll.AnnualTaxTotal().Text(shown); !tax.empty())
+      summary += "\nAnnual tax in total: " + tax;
+    if (const std::string income = payroll.AnnualIncomeTotal().Text(shown); !income.empty())
+      summary += "\nNet annual income in total: " + income;
+  }
+  if (options.compareWith) summary += "\n" + ComparisonSummary(payroll, options, shown);
+  return summary;
+}
+
 std::string ComparisonSummary(const Payroll& payroll, const Options& options,
                               const amount::NumberSymbols& shown) {
   const std::size_t rows = payroll.Computed();

@@ -170,7 +170,6 @@ class WebPayroll {
   double records() const { return static_cast<double>(payroll_->Records()); }
   double computed() const { return static_cast<double>(payroll_->Computed()); }
   double failures() const { return static_cast<double>(payroll_->Failures()); }
-  double blankRows() const { return static_cast<double>(payroll_->BlankRows()); }
   emscripten::val listedFailures() const {
     emscripten::val list = emscripten::val::array();
     for (const batch::Failure& failure : payroll_->KeptFailures()) {
@@ -181,13 +180,8 @@ class WebPayroll {
     }
     return list;
   }
-  // In the page's characters, whatever the form of the figures in the file.
-  std::string annualTaxTotal() const { return payroll_->AnnualTaxTotal().Text(pageSymbols_); }
-  // Comparing years, both years' totals and the change; "" otherwise.
-  std::string comparisonSummary() const {
-    return options_.compareWith ? batch::ComparisonSummary(*payroll_, options_, pageSymbols_) : "";
-  }
-  std::string annualIncomeTotal() const { return payroll_->AnnualIncomeTotal().Text(pageSymbols_); }
+  // What the run did, a line each, in the page's characters.
+  std::string summary() const { return batch::RunSummary(*payroll_, options_, pageSymbols_); }
 
  private:
   // A workbook, where one is written, closed and its bytes handed over.
@@ -247,9 +241,6 @@ EMSCRIPTEN_BINDINGS(nvcalc_payroll) {
       .function("records", &WebPayroll::records)
       .function("computed", &WebPayroll::computed)
       .function("failures", &WebPayroll::failures)
-      .function("blankRows", &WebPayroll::blankRows)
       .function("listedFailures", &WebPayroll::listedFailures)
-      .function("annualTaxTotal", &WebPayroll::annualTaxTotal)
-      .function("comparisonSummary", &WebPayroll::comparisonSummary)
-      .function("annualIncomeTotal", &WebPayroll::annualIncomeTotal);
+      .function("summary", &WebPayroll::summary);
 }

@@ -95,17 +95,7 @@ function startPayroll() {
     download.download = done.outputName;
     download.textContent = `Download ${done.outputName}`;
     const failed = done.failures;
-    const computed = done.computed;
-    const lines = [`${integer.format(computed)} ${computed === 1 ? "row" : "rows"} computed` +
-                   (failed ? `, ${integer.format(failed)} with an error.` : ".")];
-    if (done.blankRows) {
-      lines.push(`${integer.format(done.blankRows)} blank ${done.blankRows === 1 ? "row" : "rows"} ` +
-                 "skipped: no employee, no figures.");
-    }
-    if (done.annualTax) lines.push(`Annual tax in total: ${done.annualTax}`);
-    if (done.annualIncome) lines.push(`Net annual income in total: ${done.annualIncome}`);
-    if (done.comparison) lines.push(done.comparison);
-    summary.textContent = lines.join("\n");
+    summary.textContent = done.summary;  // the batch library's words
     for (const { line, message } of done.listed) {
       const item = document.createElement("li");
       item.textContent = `Line ${line}: ${message}`;

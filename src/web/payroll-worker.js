@@ -5,8 +5,7 @@
 //   in:  { file, options: { form, delimiter, explain, taxYear, compareYear, grouping, decimal,
 //        currencyDecimals } }
 //   out: { type: "progress", bytes, total, records } ... then { type: "done", message,
-//        outputName, computed, failures, blankRows, listed, annualTax, annualIncome, comparison,
-//        output }, output being
+//        outputName, computed, failures, listed, summary, output }, output being
 //        the file written where message is empty; or { type: "failed", message } where the
 //        file could not be read at all.
 "use strict";
@@ -164,11 +163,8 @@ onmessage = async ({ data }) => {
       outputName,
       computed: payroll.computed(),
       failures: payroll.failures(),
-      blankRows: payroll.blankRows(),
       listed: payroll.listedFailures(),
-      annualTax: payroll.annualTaxTotal(),
-      annualIncome: payroll.annualIncomeTotal(),
-      comparison: payroll.comparisonSummary(),
+      summary: payroll.summary(),
       output: message ? null : written,
     });
   } catch (error) {

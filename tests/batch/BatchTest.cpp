@@ -14,6 +14,7 @@
 #include "Symbols.h"
 #include "form/FieldFormats.h"
 #include "tax/SalaryFigures.h"
+#include "tax/TaxYears.h"
 
 namespace {
 
@@ -546,6 +547,27 @@ TEST(BatchSummary, FirstFailuresProgressAndShownTotals) {
   // 8,991 computed rows of 140,000.00 and 1,660,000.00
   EXPECT_EQ(payroll.AnnualTaxTotal().Text(kEnglish), "1,258,740,000.00");
   EXPECT_EQ(payroll.AnnualIncomeTotal().Text(kGerman), "14.925.060.000,00");
+  EXPECT_EQ(batch::RunSummary(payroll, options, kEnglish),
+            "8,991 rows computed, 9 with an error.\nAnnual tax in total: 1,258,740,000.00\n"
+            "Net annual income in total: 14,925,060,000.00");
+  std::fclose(sink);
+}
+
+// What a run did, in words: blank and title rows skipped, one row, a comparison's totals.
+TEST(BatchSummary, SaysWhatTheRunSkippedAndCompared) {
+  batch::Options options;
+  options.totals = true;
+  options.compareWith = tax::FindTaxYear("2024-25").schedule;
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  batch::Payroll payroll(options, sink, sink);
+  EXPECT_EQ(payroll.RunText("March payroll\n\nId,MonthlySalary\n7,150000\n,\n", "pay.csv"),
+            batch::Outcome::kRead);
+  EXPECT_EQ(batch::RunSummary(payroll, options, kEnglish),
+            "1 row computed.\n1 blank row skipped: no employee, no figures.\n"
+            "1 title row above the header skipped.\nAnnual tax in total: 140,000.00\n"
+            "Net annual income in total: 1,660,000.00\n"
+            "2013-14 against 2024-25, 1 row computed: annual tax 140,000.00 against 120,000.00, "
+            "a change of 20,000.00");
   std::fclose(sink);
 }
 
