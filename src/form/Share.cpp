@@ -91,4 +91,8 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
   return shared;
 }
 
+std::string LinkRefusal(std::string_view reason) {
+  return "The calculation in this link could not be read: " + std::string(reason);
+}
+
 }  // namespace form

@@ -43,4 +43,11 @@ struct SharedInputs {
 //       "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"
 SharedInputs ReadShareFragment(std::string_view fragment);
 
+// What a page says of a link it could not read, the reason given:
+//   LinkRefusal("Eid: ...") == "The calculation in this link could not be read: Eid: ..."
+std::string LinkRefusal(std::string_view reason);
+// The reason for a fragment whose percent escapes cannot be decoded.
+inline constexpr const char* kBrokenPercentEscape =
+    "a broken % escape, a % not followed by two hexadecimal digits";
+
 }  // namespace form

@@ -219,6 +219,11 @@ class WebForm {
         form_.Shown(), form_.Schedule(),
         takeHome_ ? std::optional(takeHome_->Target().Value()) : std::nullopt, compareWith_);
   }
+  // What the page says of a link it could not read; "" for the reason stands for a broken %
+  // escape, which the page finds before the form sees the fragment.
+  static std::string LinkRefusal(const std::string& reason) {
+    return form::LinkRefusal(reason.empty() ? form::kBrokenPercentEscape : reason);
+  }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
     if (!shared.error.empty()) return shared.error;
@@ -424,6 +429,7 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("calculationHtml", &WebForm::CalculationHtml)
       .function("shareFragment", &WebForm::ShareFragment)
       .function("fillFromFragment", &WebForm::FillFromFragment)
+      .class_function("linkRefusal", &WebForm::LinkRefusal)
       .class_function("compareCaption", &WebForm::CompareCaption)
       .function("compareWith", &WebForm::CompareWith)
       .function("comparedYear", &WebForm::ComparedYear)

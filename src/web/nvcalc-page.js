@@ -380,14 +380,13 @@ function extendPage(form, inputs, showAll) {
     try {
       fragment = decodeURIComponent(location.hash.replace(/^#/, ""));
     } catch (malformed) {
-      say("The calculation in this link could not be read: " +
-          "a broken % escape, a % not followed by two hexadecimal digits");
+      say(WebForm.linkRefusal(""));
       return;
     }
     if (!fragment) return;
     const error = form.fillFromFragment(fragment);
     showAll();
-    if (error) say("The calculation in this link could not be read: " + error);
+    if (error) say(WebForm.linkRefusal(error));
   }
   addEventListener("hashchange", openLink);
   openLink();

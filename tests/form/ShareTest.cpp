@@ -69,6 +69,8 @@ TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
       {"TargetNetMonthlySalary=ten", "TargetNetMonthlySalary: \"ten\" is not an amount"},
       {"CompareTaxYear=1999", "CompareTaxYear: no schedule for tax year 1998-99"},
   };
+  EXPECT_EQ(form::LinkRefusal("Eid: ..."),
+            "The calculation in this link could not be read: Eid: ...");
   for (const auto& c : cases) {
     const form::SharedInputs read = form::ReadShareFragment(c.fragment);
     if (*c.error == '\0')
