@@ -38,29 +38,58 @@ using xml::Integer;
 using xml::LocalName;
 using XmlHandler = xml::Handler;
 
-// OOXML writes characters XML cannot hold as _xHHHH_.
+// The code unit of an _xHHHH_ escape at `text[i]`; none where there is no escape.
+std::optional<unsigned> EscapeAt(const std::string& text, std::size_t i) {
+  unsigned code = 0;
+  if (text.compare(i, 2, "_x") != 0 || i + 7 > text.size() || text[i + 6] != '_' ||
+      std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16).ptr !=
+          text.data() + i + 6)
+    return std::nullopt;
+  return code;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// OOXML writes characters XML cannot hold as _xHHHH_, a character beyond U+FFFF as two of them
+// (a surrogate pair). What is no character of any text (NUL, a lone surrogate) stays as
+// written, so that nothing after it is cut off or turned into bytes that are not UTF-8.
 std::string DecodeEscapes(std::string text) {
   if (text.find("_x") == std::string::npos) return text;
   std::string decoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned code = 0;
-    if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_' &&
-        std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16).ptr ==
-            text.data() + i + 6) {
-      if (code < 0x80) {
-        decoded += static_cast<char>(code);
-      } else if (code < 0x800) {
-        decoded += static_cast<char>(0xC0 | (code >> 6));
-        decoded += static_cast<char>(0x80 | (code & 0x3F));
-      } else {
-        decoded += static_cast<char>(0xE0 | (code >> 12));
-        decoded += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        decoded += static_cast<char>(0x80 | (code & 0x3F));
-      }
-      i += 6;
-    } else {
+    const std::optional<unsigned> code = EscapeAt(text, i);
+    if (!code || *code == 0 || (*code >= 0xDC00 && *code <= 0xDFFF)) {
       decoded += text[i];
+      continue;
     }
+    if (*code >= 0xD800 && *code <= 0xDBFF) {  // a high surrogate: its low one must follow
+      const std::optional<unsigned> low = EscapeAt(text, i + 7);
+      if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+        decoded += text[i];
+        continue;
+      }
+      AppendUtf8(decoded, 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00));
+      i += 13;
+      continue;
+    }
+    AppendUtf8(decoded, *code);
+    i += 6;
   }
   return decoded;
 }

@@ -162,6 +162,19 @@ class ReadingWorkbooks(unittest.TestCase):
         from_text = exact_figures(run("--exact", stdin=f"Id,Gratuity\n1,{stored}\n".encode()).stdout)
         self.assertEqual(from_text["1"][0], 2.0 ** 53)
 
+    def test_escaped_characters_are_decoded_and_what_no_text_holds_is_kept_as_written(self):
+        def change(part, data):
+            if part == "xl/worksheets/sheet1.xml":
+                data = re.sub(rb'<c r="D2"[^>]*>.*?</c>',
+                              b'<c r="D2" t="inlineStr"><is><t>Am_x0000_ina_x000D__xD83D__xDE00_'
+                              b' _x005F_x0041_ _xD800_!</t></is></c>', data)
+            return data
+        rewrite(payroll_workbook("plain.xlsx"), path("escaped.xlsx"), change)
+        ran = run(path("escaped.xlsx"))
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        name = list(csv.reader(io.StringIO(ran.stdout.decode())))[1][3]
+        self.assertEqual(name, "Am_x0000_ina\r\U0001F600 _x0041_ _xD800_!")
+
     def test_another_worksheet_by_name(self):
         ran = run("--sheet", "Summary", payroll_workbook("sheets.xlsx"))
         self.assertEqual(ran.returncode, 2)  # "Total" names no input column
