@@ -35,17 +35,8 @@ struct Point {
 
 // The salaries where a year changes its rule, as monthly salaries with these extras.
 std::vector<double> Limits(const tax::Schedule& schedule, double extras) {
-  std::vector<double> yearly;
-  for (const tax::Band& band : schedule.bands) {
-    yearly.push_back(band.above);
-    if (std::isfinite(band.upTo)) yearly.push_back(band.upTo);
-  }
-  if (schedule.minimum) yearly.push_back(schedule.minimum->above);
-  if (schedule.surcharge) yearly.push_back(schedule.surcharge->above);
-  std::sort(yearly.begin(), yearly.end());
-  yearly.erase(std::unique(yearly.begin(), yearly.end()), yearly.end());
   std::vector<double> monthly;
-  for (const double limit : yearly) monthly.push_back((limit - extras) / 12);
+  for (const double limit : tax::RuleLimits(schedule)) monthly.push_back((limit - extras) / 12);
   return monthly;
 }
 

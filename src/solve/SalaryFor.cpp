@@ -97,17 +97,10 @@ class Search {
 // rounds, so the exact paisa may lie one either side): inside the stretches between them every
 // figure only grows with the salary.
 std::vector<Paisa> Limits(const tax::SalaryFigures& extras, const tax::Schedule& schedule) {
-  std::vector<double> yearly;
-  for (const tax::Band& band : schedule.bands) {
-    yearly.push_back(band.above);
-    if (std::isfinite(band.upTo)) yearly.push_back(band.upTo);
-  }
-  if (schedule.minimum) yearly.push_back(schedule.minimum->above);
-  if (schedule.surcharge) yearly.push_back(schedule.surcharge->above);
   const double others = extras.Eid + extras.Performance + extras.Leave + extras.OverTime +
                         extras.Other + extras.Gratuity;
   std::vector<Paisa> limits = {0, kHighestPaisa};
-  for (const double total : yearly) {
+  for (const double total : tax::RuleLimits(schedule)) {
     const double monthly = (total - others) / 12;
     if (!(monthly > -1) || monthly > kHighestSalary) continue;
     const auto paisa = static_cast<Paisa>(std::floor(monthly * 100));

@@ -1,5 +1,7 @@
 #include "tax/Schedule.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +18,19 @@ OwnedSchedule::OwnedSchedule(std::string taxYear, std::string act, std::vector<B
   if (const ScheduleFault fault = Validate(view_))
     throw std::invalid_argument(fault.row ? "row " + std::to_string(fault.row) + ": " + fault.what
                                           : fault.what);
+}
+
+std::vector<double> RuleLimits(const Schedule& schedule) {
+  std::vector<double> limits;
+  for (const Band& band : schedule.bands) {
+    limits.push_back(band.above);
+    if (std::isfinite(band.upTo)) limits.push_back(band.upTo);
+  }
+  if (schedule.minimum) limits.push_back(schedule.minimum->above);
+  if (schedule.surcharge) limits.push_back(schedule.surcharge->above);
+  std::sort(limits.begin(), limits.end());
+  limits.erase(std::unique(limits.begin(), limits.end()), limits.end());
+  return limits;
 }
 
 double CalcMonthlyTax(double monthlyIncome) {

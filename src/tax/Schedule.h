@@ -58,6 +58,12 @@ constexpr double TaxFree(const Schedule& schedule) {
   return schedule.bands.front().above;
 }
 
+// The yearly incomes where a schedule changes its rule, ascending, each once: every row's bounds,
+// the minimum's and the surcharge's thresholds. Between two of them every figure only grows with
+// the income; across one it may step or fall back.
+//   RuleLimits(2025-26) == {600000, 1200000, 2200000, 3200000, 4100000, 10000000}
+std::vector<double> RuleLimits(const Schedule& schedule);
+
 // What is wrong with a schedule, or nothing: `what` is null for a sound one, else it says what,
 // at the row (numbered from 1) where it matters. Used by the build's checks of every tax year and
 // for schedules made at run time.

@@ -50,4 +50,12 @@ TEST(Compare, GivesBothYearsAndTheirExactDifference) {
   EXPECT_EQ(monthly.change.MonthlyTax, 416000.0 / 12 - 466000.0 / 12);
 }
 
+// Where a year changes its rule: every bound once, in order, and the thresholds.
+TEST(RuleLimits, EveryBoundOnceAndTheThresholds) {
+  EXPECT_EQ(tax::RuleLimits(Year("2025-26")),
+            (std::vector<double>{600000, 1200000, 2200000, 3200000, 4100000, 10000000}));
+  EXPECT_EQ(tax::RuleLimits(Year("2018-19")),
+            (std::vector<double>{400000, 800000, 1200000, 2500000, 4000000, 8000000}));
+}
+
 }  // namespace
