@@ -34,6 +34,16 @@ std::string DelimiterName(char delimiter) {
 
 }  // namespace
 
+// A row held while its input's number form is undecided, with all it holds.
+struct Payroll::HeldRow {
+  std::vector<std::string> fields;
+  std::size_t line;
+  CsvFault fault;
+  std::size_t faultLine;
+  std::optional<std::vector<SheetCell>> cells;
+  std::string problem;
+};
+
 std::string OutcomeMessage(Outcome outcome, std::string_view input, std::string_view output,
                            std::string_view problem) {
   switch (outcome) {
@@ -87,6 +97,17 @@ void Payroll::Start(std::string_view name, CsvReader* reader) {
 }
 
 Outcome Payroll::End() {
+  if (!held_.empty()) {
+    form_ = evidence_.Undecided();
+    Release();
+  }
+  if (form_ == NumberForm::kDecimalComma && !options_.windowInput) {
+    decimalCommaWhy_ = evidence_.Why();
+    ++decimalCommaInputs_;
+    std::fprintf(errors_, "%.*s: amounts read with %s, as %s\n", static_cast<int>(name_.size()),
+                 name_.data(), std::string(FormName(form_)).c_str(), decimalCommaWhy_.c_str());
+  }
+  form_ = NumberForm::kUndecided;
   reader_ = nullptr;
   if (outcome_ == Outcome::kRead && inHeader_)
     Stop(Outcome::kRefused, titleRows_ > 0 ? firstRefusal_ + " Nor does any line after it."
@@ -215,8 +236,80 @@ void Payroll::OnRecord(const Record& record) {
       Stop(Outcome::kRefused, fmt::format("its header row: {}", record.problem));
     else
       TakeHeader(record);
+    if (!inHeader_)
+      evidence_ = FormEvidence(reader_ && reader_->Delimiter() == ';' && !record.cells);
     return;
   }
+  // No locale given, the rows wait from the first whose amounts read two ways until a cell
+  // decides which way the input writes them.
+  if (!options_.windowInput && form_ == NumberForm::kUndecided) {
+    const bool ambiguous = SeeAmounts(record);
+    if (evidence_.Decided() != NumberForm::kUndecided) {
+      form_ = evidence_.Decided();
+      Release();
+    } else if (ambiguous || !held_.empty()) {
+      Hold(record);
+      if (held_.size() >= kHeldRowsAtMost || heldBytes_ >= kHeldBytesAtMost) {
+        form_ = evidence_.Undecided();
+        Release();
+      }
+      return;
+    }
+  }
+  OnRow(record);
+}
+
+// Feeds the record's amount cells to the evidence; true where one reads two ways.
+bool Payroll::SeeAmounts(const Record& record) {
+  bool ambiguous = false;
+  const auto see = [&](int column) {
+    if (column < 0 || static_cast<std::size_t>(column) >= record.fieldCount) return;
+    const auto i = static_cast<std::size_t>(column);
+    if (record.cells && (*record.cells)[i].type != CellType::kText) return;
+    const std::string& cell = record.fields[i];
+    if (cell.find_first_of(".,") == std::string::npos) return;
+    evidence_.See(cell, record.line);
+    ambiguous = ambiguous || ClassifyCell(cell) == CellForm::kAmbiguous;
+  };
+  for (std::size_t k = 0; k < tax::kInputCount; ++k)
+    if (!(options_.solveSalary && tax::kInputs[k] == tax::Figure::MonthlySalary))
+      see(inputs_.column[k]);
+  if (options_.solveSalary) see(targetColumn_);
+  return ambiguous;
+}
+
+void Payroll::Hold(const Record& record) {
+  HeldRow row{{record.fields.begin(),
+               record.fields.begin() + static_cast<std::ptrdiff_t>(record.fieldCount)},
+              record.line,
+              record.fault,
+              record.faultLine,
+              std::nullopt,
+              std::string(record.problem)};
+  if (record.cells)
+    row.cells.emplace(record.cells->begin(),
+                      record.cells->begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
+  for (const std::string& field : row.fields) heldBytes_ += field.size() + sizeof field;
+  held_.push_back(std::move(row));
+}
+
+// The rows held, in order, now that the form is decided.
+void Payroll::Release() {
+  std::vector<HeldRow> held;
+  held.swap(held_);
+  heldBytes_ = 0;
+  for (const HeldRow& row : held)
+    OnRow({row.fields, row.fields.size(), row.line, row.fault, row.faultLine,
+           row.cells ? &*row.cells : nullptr, row.problem});
+}
+
+const amount::NumberSymbols& Payroll::Reading() const {
+  return options_.windowInput                 ? options_.symbols
+         : form_ == NumberForm::kDecimalComma ? kDecimalCommaSymbols
+                                              : kMachineSymbols;
+}
+
+void Payroll::OnRow(const Record& record) {
   if (++records_ % kProgressEvery == 0 && options_.progress) options_.progress(records_);
   if (record.fault == CsvFault::kUnclosedQuote) {
     Fail(record, fmt::format("{} in this record: its row keeps the cells before it, and its "
@@ -430,8 +523,7 @@ void Payroll::Compute(const Record& record) {
   // Text cells read as they stand take the plainest amounts, nearly all a payroll holds, as
   // ReadCellAmount would read them first; the others by ReadInput.
   const bool plainText = !record.cells && !(toUtf8_ && options_.windowInput);
-  const std::string_view decimal =
-      options_.windowInput ? options_.symbols.decimal : kMachineSymbols.decimal;
+  const std::string_view decimal = Reading().decimal;
   for (std::size_t k = 0; k < tax::kInputCount; ++k) {
     const int column = inputs_.column[k];
     if (column < 0) continue;
@@ -440,8 +532,8 @@ void Payroll::Compute(const Record& record) {
     if (plainText && static_cast<std::size_t>(column) < record.fieldCount) {
       const std::string& text = record.fields[static_cast<std::size_t>(column)];
       // "150.000" may be thousands grouped: ReadInput says so
-      const bool maybeGrouped =
-          !options_.windowInput && text.size() >= 5 && text[text.size() - 4] == '.';
+      const bool maybeGrouped = !options_.windowInput && form_ != NumberForm::kDecimalComma &&
+                                text.size() >= 5 && text[text.size() - 4] == '.';
       if (const std::optional<double> plain =
               maybeGrouped ? std::nullopt : amount::ReadPlainAmount(text, decimal)) {
         value = *plain;

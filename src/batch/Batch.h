@@ -25,6 +25,7 @@
 #include "amount/Amount.h"
 #include "batch/Columns.h"
 #include "batch/Csv.h"
+#include "batch/NumberForm.h"
 #include "batch/Recode.h"
 #include "batch/Utf16.h"
 #include "batch/XlsxWriter.h"
@@ -185,6 +186,10 @@ class Payroll {
   std::size_t BlankRows() const { return blankRows_; }
   // Rows of titles skipped above the inputs' headers.
   std::size_t TitleRows() const { return titleRowsSkipped_; }
+  // Inputs whose amounts were read with decimal commas and "." grouping, no locale given, and
+  // why the last of them was: "line 3 writes \"64.000,50\"".
+  std::size_t DecimalCommaInputs() const { return decimalCommaInputs_; }
+  const std::string& DecimalCommaWhy() const { return decimalCommaWhy_; }
   std::size_t Failures() const { return failures_; }
   // The records that have their figures: every one read that did not fail.
   std::size_t Computed() const { return records_ - failures_; }
@@ -208,6 +213,11 @@ class Payroll {
                    const std::function<bool(XlsxReader&, std::string&)>& read);
   Outcome End();
   void OnRecord(const Record& record);
+  void OnRow(const Record& record);
+  bool SeeAmounts(const Record& record);
+  void Hold(const Record& record);
+  void Release();
+  const amount::NumberSymbols& Reading() const;
   void TakeHeader(const Record& record);
   void WriteHeader(const Record& record);
   std::optional<std::size_t> EarlierFiguresStart(const Record& header);
@@ -281,6 +291,17 @@ class Payroll {
   ShownTotal comparedTaxTotal_;
   ShownTotal taxChangeTotal_;
   bool rowYears_ = false;
+  // The input's number form, no locale given. While no cell has decided it, the rows from the
+  // first with a cell that reads two ways are held, up to a bound, until one does.
+  NumberForm form_ = NumberForm::kUndecided;
+  FormEvidence evidence_;
+  struct HeldRow;
+  std::vector<HeldRow> held_;
+  std::size_t heldBytes_ = 0;
+  static constexpr std::size_t kHeldRowsAtMost = 10000;
+  static constexpr std::size_t kHeldBytesAtMost = 16 << 20;
+  std::size_t decimalCommaInputs_ = 0;
+  std::string decimalCommaWhy_;
   Outcome outcome_ = Outcome::kRead;
   std::string problem_;
 };

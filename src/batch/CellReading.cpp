@@ -8,6 +8,7 @@
 
 #include "amount/CellAmount.h"
 #include "batch/MachineForm.h"
+#include "batch/NumberForm.h"
 #include "tax/TaxYears.h"
 
 namespace batch {
@@ -79,7 +80,23 @@ bool Payroll::ReadAmount(const Record& record, std::size_t column, std::string_v
       return false;
     }
   }
-  const amount::NumberSymbols& reading = options_.windowInput ? options_.symbols : kMachineSymbols;
+  const amount::NumberSymbols& reading = Reading();
+  if (!options_.windowInput && !cell.empty()) {
+    // a cell written the other way than its input's amounts is refused, naming both
+    const CellForm cellForm = ClassifyCell(cell);
+    const NumberForm other = cellForm == CellForm::kMachineOnly        ? NumberForm::kMachine
+                             : cellForm == CellForm::kDecimalCommaOnly ? NumberForm::kDecimalComma
+                                                                       : form_;
+    if (other != form_ && form_ != NumberForm::kUndecided && !evidence_.Why().empty()) {
+      Fail(record,
+           fmt::format("{}: {} is written with {}, where this file writes its amounts with {}: "
+                       "{}",
+                       name(), amount::QuoteCell(cell), FormName(other), FormName(form_),
+                       evidence_.Why()),
+           Hint::kLocale);
+      return false;
+    }
+  }
   amount::CellAmount read;
   if (toUtf8_ && options_.windowInput && !cell.empty() && !record.cells) {
     const std::optional<std::string> utf8 = (*toUtf8_)(cell);
@@ -95,7 +112,7 @@ bool Payroll::ReadAmount(const Record& record, std::size_t column, std::string_v
          read.localeForm ? Hint::kLocale : Hint::kNone);
     return false;
   }
-  if (!options_.windowInput) {
+  if (!options_.windowInput && form_ != NumberForm::kDecimalComma) {
     if (const std::optional<std::string> grouped = ThousandsGroupedReading(cell)) {
       Fail(record,
            fmt::format("{}: {} could be {} or {}: in machine form \".\" is a decimal point, "

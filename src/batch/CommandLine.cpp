@@ -239,8 +239,12 @@ Options:
   --version        show the version and exit
 
 Without --locale, amounts are read in machine form (an optional sign, digits with at least one
-before or after the "." decimal, an optional exponent with digits, no grouping) and the figures
-are written rounded as the window shows them, with "." decimal, no grouping and "-" for
+before or after the "." decimal, an optional exponent with digits, no grouping), or with
+decimal commas and "." grouping ("150.000,50", as spreadsheets export in much of Europe) where
+the file decides it: a cell that reads only that way, or ";" between the cells. A cell that
+reads both ways as different amounts ("150.000": 150 or 150,000) is read only once the file has
+decided, and fails its row where nothing does; a cell written the other way fails its row. The
+figures are written rounded as the window shows them, with "." decimal, no grouping and "-" for
 negatives.
 
 In a workbook, an input cell that holds a number is read as the double the file stores, and

@@ -291,6 +291,12 @@ std::string RunSummary(const Payroll& payroll, const Options& options,
   if (payroll.TitleRows() > 0)
     summary +=
         "\n" + count(payroll.TitleRows(), "title row", "title rows") + " above the header skipped.";
+  if (payroll.DecimalCommaInputs() == 1)
+    summary += fmt::format("\nAmounts read with {}, as {}.", FormName(NumberForm::kDecimalComma),
+                           payroll.DecimalCommaWhy());
+  else if (payroll.DecimalCommaInputs() > 1)
+    summary += fmt::format("\n{} inputs' amounts read with {}.", payroll.DecimalCommaInputs(),
+                           FormName(NumberForm::kDecimalComma));
   if (options.totals && payroll.Computed() > 0) {
     if (const std::string tax = payroll.AnnualTaxTotal().Text(shown); !tax.empty())
       summary += "\nAnnual tax in total: " + tax;

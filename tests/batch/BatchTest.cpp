@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/Columns.h"
+#include "batch/NumberForm.h"
 #include "batch/Utf16.h"
 #include "batch/XlsxReader.h"
 
@@ -268,6 +269,61 @@ TEST(BatchInput, AnAmountThatReadsAsThousandsGroupedFailsItsRow) {
   EXPECT_NE(german.csv.find("1;150.000;1.800.000;"), std::string::npos) << german.csv;
 }
 
+// No locale given, a file's amounts are read with decimal commas where a cell decides it (one
+// that reads only that way) or the cells are separated by ";"; a cell that reads both ways as
+// different amounts waits for what decides, and nothing is read the other way silently.
+TEST(BatchInput, DecimalCommasAreReadWhereTheFileDecidesThem) {
+  struct Case {
+    std::string csv;
+    std::vector<std::string> rows;  // each row's MonthlySalary cell to its TotalTaxable
+    std::string note;               // what the errors say last
+  };
+  const Case cases[] = {
+      // a German export, ";" between the cells, every amount whole thousands
+      {"Id;MonthlySalary;Eid\n1;150.000;\n2;64.000;1.000\n",
+       {"1;150.000;;1800000;", "2;64.000;1.000;769000;"},
+       "pay.csv: amounts read with decimal commas and \".\" grouping, as its cells are "
+       "separated by \";\""},
+      // the cell that decides comes after rows that waited for it; a later one written the
+      // other way fails
+      {"Id,MonthlySalary\n1,150.000\n2,\"64.000,50\"\n3,1.500.000\n4,1.5\n",
+       {"1,150.000,1800000,", "2,\"64.000,50\",768006,", "3,1.500.000,18000000,",
+        "4,1.5,,,,,,\"MonthlySalary: \"\"1.5\"\" is written with a decimal point, where this file "
+        "writes its amounts with decimal commas and \"\".\"\" grouping: line 3 writes "
+        "\"\"64.000,50\"\"\""},
+       "pay.csv: amounts read with decimal commas and \".\" grouping, as line 3 writes "
+       "\"64.000,50\""},
+      // a decimal point decides the other way, even in a file separated by ";"
+      {"Id;MonthlySalary\n1;150.000\n2;0.125\n3;150.000,50\n",
+       {"1;150.000;;", "2;0.125;2;", "3;150.000,50;;"},
+       "pay.csv:4: MonthlySalary: \"150.000,50\" is written with decimal commas and \".\" "
+       "grouping, where this file writes its amounts with a decimal point: line 3 writes "
+       "\"0.125\" See --locale."},
+  };
+  for (const Case& c : cases) {
+    const Output output = RunPayroll(c.csv);
+    const std::vector<std::string> lines = Lines(output.csv);
+    ASSERT_EQ(lines.size(), c.rows.size() + 1) << c.csv;
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(lines[i + 1].substr(0, c.rows[i].size()), c.rows[i]) << c.csv;
+    EXPECT_EQ(Lines(output.errors).back(), c.note) << c.csv;
+  }
+  EXPECT_EQ(batch::ClassifyCell("150.000,50"), batch::CellForm::kDecimalCommaOnly);
+  EXPECT_EQ(batch::ClassifyCell("150000,5"), batch::CellForm::kDecimalCommaOnly);
+  EXPECT_EQ(batch::ClassifyCell("-1.500"), batch::CellForm::kAmbiguous);
+  EXPECT_EQ(batch::ClassifyCell("1,000"), batch::CellForm::kAmbiguous);
+  EXPECT_EQ(batch::ClassifyCell("1.5"), batch::CellForm::kMachineOnly);
+  EXPECT_EQ(batch::ClassifyCell("0.125"), batch::CellForm::kMachineOnly);
+  EXPECT_EQ(batch::ClassifyCell("0.000"), batch::CellForm::kEither);
+  EXPECT_EQ(batch::ClassifyCell("150000"), batch::CellForm::kEither);
+  batch::FormEvidence evidence;  // the header's example
+  evidence.See("150.000", 2);
+  EXPECT_EQ(evidence.Decided(), batch::NumberForm::kUndecided);
+  evidence.See("64.000,50", 3);
+  EXPECT_EQ(evidence.Decided(), batch::NumberForm::kDecimalComma);
+  EXPECT_EQ(evidence.Why(), "line 3 writes \"64.000,50\"");
+}
+
 // The figures of an earlier run are computed again in place; a TaxYear column before them is the
 // input's own, and a column of such a name elsewhere refuses the header.
 TEST(BatchInput, FiguresOfAnEarlierRunAreComputedAgainNotAppendedTwice) {
@@ -490,7 +546,7 @@ TEST(BatchPieces, AnyCutGivesWhatTheWholeGives) {
     utf16 += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
   for (const std::string& csv :
        {std::string("Id,MonthlySalary,Eid\r\n7,150000,\"1\"\r\n8,\"x\ny\",2\r\n9,\"Open,3\n10,1,2"),
-        utf16, std::string("Name\nAmina\n")}) {
+        utf16, std::string("Name\nAmina\n"), std::string("Id,Eid\n1,150.000\n2,\"1,5\"\n")}) {
     const Output whole = RunPayroll(csv);
     for (std::size_t cut = 0; cut <= csv.size(); ++cut) {
       for (std::size_t second = cut; second <= csv.size(); second += 7) {
