@@ -94,6 +94,7 @@ void Payroll::Start(std::string_view name, CsvReader* reader) {
   inHeader_ = true;
   outcome_ = Outcome::kRead;
   problem_.clear();
+  headerMissing_ = false;
 }
 
 Outcome Payroll::End() {
@@ -177,39 +178,78 @@ Outcome Payroll::Finish() {
 }
 
 Outcome Payroll::RunWorkbook(const std::string& path, std::string_view name) {
-  return RunSheet(name, [&](XlsxReader& reader, std::string& error) {
-    return reader.ReadFile(path, options_.sheet, error);
+  return RunSheet(name, [&](XlsxReader& reader, const std::string& sheet, std::string& error) {
+    return reader.ReadFile(path, sheet, error);
   });
 }
 
 Outcome Payroll::RunWorkbookBytes(std::string_view bytes, std::string_view name) {
-  return RunSheet(name, [&](XlsxReader& reader, std::string& error) {
-    return reader.ReadBytes(bytes, options_.sheet, error);
+  return RunSheet(name, [&](XlsxReader& reader, const std::string& sheet, std::string& error) {
+    return reader.ReadBytes(bytes, sheet, error);
   });
 }
 
-// Reads a worksheet by `read`; a workbook that cannot be read before its header is refused.
-Outcome Payroll::RunSheet(std::string_view name,
-                          const std::function<bool(XlsxReader&, std::string&)>& read) {
-  Start(name, nullptr);
-  XlsxReader reader([&](const Record& record) {
-    OnRecord(record);
-    if (outcome_ != Outcome::kRead) reader.Stop();
-  });
-  std::string error;
-  if (!read(reader, error)) Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
-  const Outcome outcome = End();
-  // a header not found may be on another worksheet
-  if (outcome == Outcome::kRefused && !wroteHeader_ && !reader.SheetName().empty() &&
-      reader.SheetNames().size() > 1) {
-    std::string others;
-    for (const std::string& sheet : reader.SheetNames())
-      if (sheet != reader.SheetName())
-        others += (others.empty() ? "" : ", ") + amount::QuoteCell(sheet);
-    problem_ += fmt::format(" (read from its worksheet {}; it also has {}: {})",
-                            amount::QuoteCell(reader.SheetName()), others, options_.controls.sheet);
+// Reads a worksheet by `read`; a workbook that cannot be read before its header is refused. With
+// no worksheet named, a worksheet without a header gives way to the next.
+Outcome Payroll::RunSheet(
+    std::string_view name,
+    const std::function<bool(XlsxReader&, const std::string&, std::string&)>& read) {
+  std::string sheet = options_.sheet;
+  std::vector<std::string> passed;  // worksheets before it without a header
+  std::string firstProblem;
+  for (;;) {
+    Start(name, nullptr);
+    XlsxReader reader([&](const Record& record) {
+      OnRecord(record);
+      if (outcome_ != Outcome::kRead) reader.Stop();
+    });
+    std::string error;
+    if (!read(reader, sheet, error))
+      Stop(inHeader_ ? Outcome::kRefused : Outcome::kUnreadable, error);
+    const bool noHeader = headerMissing_ || (outcome_ == Outcome::kRead && inHeader_);
+    const std::vector<std::string>& sheets = reader.SheetNames();
+    const auto here = std::find(sheets.begin(), sheets.end(), reader.SheetName());
+    if (noHeader && options_.sheet.empty() && here != sheets.end() && here + 1 != sheets.end()) {
+      if (passed.empty()) firstProblem = outcome_ == Outcome::kRead ? "" : problem_;
+      passed.push_back(reader.SheetName());
+      blankRowsOfInput_ = 0;  // no payroll's rows
+      titleRows_ = 0;
+      sheet = *(here + 1);
+      continue;
+    }
+    const Outcome outcome = End();
+    if (outcome == Outcome::kRefused && noHeader && !passed.empty()) {
+      // none has a header: the first worksheet's reason, and the others' names
+      std::string others;
+      for (const std::string& each : sheets)
+        if (each != passed.front())
+          others += (others.empty() ? "" : ", ") + amount::QuoteCell(each);
+      problem_ = fmt::format("its worksheet {}: {} Nor do its other worksheets ({}): {}",
+                             amount::QuoteCell(passed.front()),
+                             firstProblem.empty() ? problem_ : firstProblem, others,
+                             options_.controls.sheet);
+    } else if (outcome == Outcome::kRefused && !wroteHeader_ && !reader.SheetName().empty() &&
+               sheets.size() > 1) {
+      // a header not found may be on another worksheet
+      std::string others;
+      for (const std::string& each : sheets)
+        if (each != reader.SheetName())
+          others += (others.empty() ? "" : ", ") + amount::QuoteCell(each);
+      problem_ +=
+          fmt::format(" (read from its worksheet {}; it also has {}: {})",
+                      amount::QuoteCell(reader.SheetName()), others, options_.controls.sheet);
+    } else if (!passed.empty() && outcome != Outcome::kRefused) {
+      std::string before;
+      for (const std::string& each : passed)
+        before += (before.empty() ? "" : ", ") + amount::QuoteCell(each);
+      sheetNote_ = fmt::format("worksheet {} read: {} before it {} no header",
+                               amount::QuoteCell(reader.SheetName()), before,
+                               passed.size() == 1 ? "has" : "have");
+      std::fprintf(errors_, "%.*s: %s\n", static_cast<int>(name_.size()), name_.data(),
+                   sheetNote_.c_str());
+    }
+    return outcome;
   }
-  return outcome;
 }
 
 void Payroll::Stop(Outcome outcome, std::string problem) {
@@ -380,6 +420,7 @@ void Payroll::TakeHeader(const Record& record) {
       inHeader_ = true;
       return;
     }
+    headerMissing_ = true;
     Stop(Outcome::kRefused, titleRows_ == 0
                                 ? inputs_.refusal
                                 : fmt::format("{} Nor does any line after it up to line {}.",

@@ -59,7 +59,7 @@ struct Options {
   std::optional<char> delimiter;              // none: each input's first line decides
   bool explain = false;                       // append the Working column
   std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
-  std::string sheet;              // a workbook's worksheet to read; empty for the first
+  std::string sheet;  // a workbook's worksheet to read; empty for the first with a header
   const tax::Schedule* schedule = &tax::SalarySchedule();  // what computes and explains the tax
   // The year was chosen (--tax-year): every row then says which year computed it, in a TaxYear
   // column after Error, unless the input has a TaxYear column of its own. A TaxYear input column
@@ -190,6 +190,9 @@ class Payroll {
   // why the last of them was: "line 3 writes \"64.000,50\"".
   std::size_t DecimalCommaInputs() const { return decimalCommaInputs_; }
   const std::string& DecimalCommaWhy() const { return decimalCommaWhy_; }
+  // Where no worksheet was named and the first had no header, which was read:
+  // "worksheet \"Payroll\" read: \"Summary\" before it has no header"; else "".
+  const std::string& SheetNote() const { return sheetNote_; }
   std::size_t Failures() const { return failures_; }
   // The records that have their figures: every one read that did not fail.
   std::size_t Computed() const { return records_ - failures_; }
@@ -210,7 +213,7 @@ class Payroll {
  private:
   void Start(std::string_view name, CsvReader* reader);
   Outcome RunSheet(std::string_view name,
-                   const std::function<bool(XlsxReader&, std::string&)>& read);
+                   const std::function<bool(XlsxReader&, const std::string&, std::string&)>& read);
   Outcome End();
   void OnRecord(const Record& record);
   void OnRow(const Record& record);
@@ -272,7 +275,9 @@ class Payroll {
   std::size_t titleRows_ = 0;  // above this input's header
   std::size_t titleRowsSkipped_ = 0;
   std::size_t firstTitleLine_ = 0;
-  std::string firstRefusal_;  // the first row's, for a refusal
+  std::string firstRefusal_;    // the first row's, for a refusal
+  bool headerMissing_ = false;  // refused: no row up to it names an input column
+  std::string sheetNote_;
   bool wroteHeader_ = false;
   std::vector<std::string> firstHeader_;  // the first input's header cells
   std::size_t headerCount_ = 0;           // the input's header cells

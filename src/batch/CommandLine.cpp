@@ -177,8 +177,8 @@ OpenDocument spreadsheets (.ods), with exactly the figures of the NV-ITCalculato
 writes the rows out again with the figures appended, as CSV or, with -o FILE.xlsx, as a
 workbook. With no FILE, or where FILE is -, reads standard input.
 
-The first line of each file is its header; in a workbook, the first row with a value of its
-first worksheet, or of the one --sheet names. The inputs are found by column name, whatever the
+The first line of each file is its header; in a workbook, the first row with a value of the
+worksheet --sheet names, or else of the first worksheet that has a header (the run says which). The inputs are found by column name, whatever the
 letter case, spaces, "_", "-" and "/": by field name (MonthlySalary, Eid, Performance, Leave,
 OverTime, Other, Gratuity) or by the window's caption ("Monthly Salary", "Eid/Christmas
 Bonus", "Performance Bonus", "Leave Encashment", "Overtime", "Other", "Gratuity"). A header
@@ -230,7 +230,7 @@ Options:
   --explain        append a Working column: how the annual tax was worked out
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
                    line suggests
-  --sheet NAME     read the worksheet NAME of a workbook, not its first one
+  --sheet NAME     read the worksheet NAME of a workbook, not the first with a header
   -o, --output FILE
                    write to FILE, which is replaced only once the whole run has succeeded;
                    '-' is standard output (the default); a FILE whose name ends in .xlsx is

@@ -291,6 +291,10 @@ std::string RunSummary(const Payroll& payroll, const Options& options,
   if (payroll.TitleRows() > 0)
     summary +=
         "\n" + count(payroll.TitleRows(), "title row", "title rows") + " above the header skipped.";
+  if (std::string note = payroll.SheetNote(); !note.empty()) {
+    note.front() = 'W';  // a sentence of its own
+    summary += "\n" + note + ".";
+  }
   if (payroll.DecimalCommaInputs() == 1)
     summary += fmt::format("\nAmounts read with {}, as {}.", FormName(NumberForm::kDecimalComma),
                            payroll.DecimalCommaWhy());

@@ -471,16 +471,30 @@ class HeaderPlaces(unittest.TestCase):
         payroll.append(["Id", "Monthly Salary", "Eid"])
         payroll.append([7, 150000, 100000])
         book.save(path("sheets.xlsx"))
+        # no worksheet named: the first with a header, and the run says which
         first = run(path("sheets.xlsx"))
-        self.assertEqual(first.returncode, 2)
-        self.assertIn(b'(read from its worksheet "Summary"; it also has "Payroll": see --sheet)',
-                      first.stderr)
-        chosen = run("--sheet", "Payroll", path("sheets.xlsx"))
-        self.assertEqual(chosen.returncode, 0, chosen.stderr)
-        self.assertEqual(chosen.stdout.decode().splitlines()[1],
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertEqual(first.stdout.decode().splitlines()[1],
                          "7,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,")
         self.assertIn(b"sheets.xlsx: lines 1 to 2 above the header skipped, as titles",
-                      chosen.stderr)
+                      first.stderr)
+        self.assertIn(b'sheets.xlsx: worksheet "Payroll" read: "Summary" before it has no header',
+                      first.stderr)
+        self.assertEqual(run("--sheet", "Payroll", path("sheets.xlsx")).stdout, first.stdout)
+        # the worksheet named is the one read, and its refusal names the others
+        named = run("--sheet", "Summary", path("sheets.xlsx"))
+        self.assertEqual(named.returncode, 2)
+        self.assertIn(b'(read from its worksheet "Summary"; it also has "Payroll": see --sheet)',
+                      named.stderr)
+        # none with a header: the first one's reason and the others' names
+        del book["Payroll"]
+        book.create_sheet("Notes").append(["nothing here"])
+        book.save(path("none.xlsx"))
+        none = run(path("none.xlsx"))
+        self.assertEqual(none.returncode, 2)
+        self.assertIn(b'none.xlsx: its worksheet "Summary": its first line names no input column',
+                      none.stderr)
+        self.assertIn(b'Nor do its other worksheets ("Notes"): see --sheet', none.stderr)
 
 
 ODS_CONTENT = """<?xml version="1.0" encoding="UTF-8"?>
@@ -531,11 +545,10 @@ class OpenDocument(unittest.TestCase):
         self.assertIn('MonthlySalary: ""2010-01-05"" is a date, not an amount', rows[5])
         self.assertEqual(len(rows), 6)  # the empty rows repeated to the end are no rows
         self.assertIn(b"line 1 above the header skipped", ran.stderr)
-        # its first table has no payroll: the refusal names the other
-        first = run(ods("first.ods"))
-        self.assertEqual(first.returncode, 2)
-        self.assertIn(b'(read from its worksheet "Summary"; it also has "March": see --sheet)',
-                      first.stderr)
+        # its first table has no payroll: the next is read
+        first = run("--exact", ods("first.ods"))
+        self.assertEqual(first.stdout, ran.stdout)
+        self.assertIn(b'worksheet "March" read: "Summary" before it has no header', first.stderr)
         missing = run("--sheet", "April", ods("april.ods"))
         self.assertIn(b'no worksheet named "April"; it has "Summary", "March"', missing.stderr)
         # a few hundred bytes that repeat one cell across every column and down every row
