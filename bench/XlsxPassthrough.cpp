@@ -16,10 +16,10 @@ int main(int argc, char** argv) {
   const auto copy = [&](const batch::Record& record) {
     if (width == 0) {
       width = record.fieldCount;
-      writer.Header(record, width, {});
+      (void)writer.Header(record, width, {});
     } else {
       const batch::XlsxWriter::Trailing error[] = {{""}};
-      writer.Row(record, width, nullptr, 0, error);
+      (void)writer.Row(record, width, nullptr, 0, error);
     }
   };
   std::string error;

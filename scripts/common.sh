@@ -139,14 +139,16 @@ build_web_batch_dependencies() {
         -DBUILD_DOC=OFF &&
       cmake --build "$src/libzip-build" -j"$(nproc)" && cmake --install "$src/libzip-build" &&
       "${cmake_web[@]}" -S "$(echo "$src"/libxlsxwriter-*/)" -B "$src/xlsxwriter-build" \
-        -DUSE_DTOA_LIBRARY=ON -DUSE_SYSTEM_MINIZIP=OFF -DUSE_NO_MD5=ON &&
+        -DUSE_DTOA_LIBRARY=ON -DUSE_SYSTEM_MINIZIP=OFF -DUSE_NO_MD5=ON \
+        -DCMAKE_C_FLAGS="-fmacro-prefix-map=$(echo "$src"/libxlsxwriter-*)=libxlsxwriter" &&
       cmake --build "$src/xlsxwriter-build" -j"$(nproc)" && cmake --install "$src/xlsxwriter-build"
   ) >"$src/build.log" 2>&1 || { tail -n 40 "$src/build.log"; return 1; }
 }
 
 # libxlsxwriter as Debian ships it writes every number to 16 significant digits, which loses the
 # last bits of a double. It is built from Debian's own source with the library's exact double
-# conversion (USE_DTOA_LIBRARY) as a static library in $XLSXWRITER_DIR, once.
+# conversion (USE_DTOA_LIBRARY) as a static library in $XLSXWRITER_DIR, once. Its error lines
+# name its source files from the library's own folder, not from the folder it was built in.
 XLSXWRITER_DIR="$ROOT_DIR/build-deps/xlsxwriter"
 build_xlsxwriter() {
   [ -f "$XLSXWRITER_DIR/lib/libxlsxwriter.a" ] && return 0
@@ -159,7 +161,8 @@ build_xlsxwriter() {
   (
     cmake -S "$(echo "$src"/libxlsxwriter-*/)" -B "$src/build" -DCMAKE_BUILD_TYPE=Release \
       -DBUILD_SHARED_LIBS=OFF -DUSE_DTOA_LIBRARY=ON -DUSE_SYSTEM_MINIZIP=ON -DUSE_NO_MD5=ON \
-      -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_INSTALL_PREFIX="$XLSXWRITER_DIR" &&
+      -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DCMAKE_INSTALL_PREFIX="$XLSXWRITER_DIR" \
+      -DCMAKE_C_FLAGS="-fmacro-prefix-map=$(echo "$src"/libxlsxwriter-*)=libxlsxwriter" &&
       cmake --build "$src/build" -j"$(nproc)" && cmake --install "$src/build"
   ) >"$src/build.log" 2>&1 || { tail -n 30 "$src/build.log"; return 1; }
 }

@@ -28,6 +28,15 @@ std::size_t FirstMalformedByte(std::string_view text) {
   return std::string_view::npos;
 }
 
+// The spaces a locale may group digits with, and their names.
+constexpr std::string_view kSpaces[] = {" ", "\u00a0", "\u202f"};
+std::string_view SpaceName(std::string_view space) {
+  return space == " "        ? "a space"
+         : space == "\u00a0" ? "a no-break space (U+00A0)"
+         : space == "\u202f" ? "a narrow no-break space (U+202F)"
+                             : "";
+}
+
 // Why the text is not an amount in the strict form, or "" where it is one.
 std::string SyntaxFault(std::string_view text, const NumberSymbols& symbols) {
   const std::string_view grouping = symbols.grouping;
@@ -73,6 +82,13 @@ std::string SyntaxFault(std::string_view text, const NumberSymbols& symbols) {
     ++i;
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
     if (digits() == 0) return "the exponent has no digits";
+  }
+  // one space for another between digits: they look alike, and only one is the locale's
+  if (const std::string_view wanted = SpaceName(grouping); !wanted.empty()) {
+    for (const std::string_view space : kSpaces)
+      if (space != grouping && at(space) && i + space.size() < n && IsDigit(text[i + space.size()]))
+        return fmt::format("it groups digits with {}, where the locale groups them with {}",
+                           SpaceName(space), wanted);
   }
   while (i < n && text[i] == ' ') ++i;
   if (i == n) return "";

@@ -95,6 +95,7 @@ void Payroll::Start(std::string_view name, CsvReader* reader) {
   outcome_ = Outcome::kRead;
   problem_.clear();
   headerMissing_ = false;
+  start_.clear();
 }
 
 Outcome Payroll::End() {
@@ -114,6 +115,10 @@ Outcome Payroll::End() {
     Stop(Outcome::kRefused, titleRows_ > 0 ? firstRefusal_ + " Nor does any line after it."
                                            : "it is empty: it has no header line");
   titleRows_ = 0;
+  // a header refused for bytes that are no text this reader reads says so
+  if (outcome_ == Outcome::kRefused)
+    if (std::string encoding = UnreadableEncoding(start_); !encoding.empty())
+      problem_ = std::move(encoding);
   if (blankRowsOfInput_ > 0) {
     std::fprintf(errors_, "%.*s: %zu blank %s skipped: no employee, no figures\n",
                  static_cast<int>(name_.size()), name_.data(), blankRowsOfInput_,
@@ -160,6 +165,7 @@ bool Payroll::Feed(std::string_view bytes) {
     bytes.remove_prefix(kPiece);
   }
   if (outcome_ != Outcome::kRead || !pieces_) return false;
+  if (start_.size() < kStartKept) start_.append(bytes.substr(0, kStartKept - start_.size()));
   pieces_->Feed(piecesDecoder_.Decode(bytes));
   if (inHeader_ && outcome_ == Outcome::kRead && (headerBytes_ += bytes.size()) > kHeaderAtMost)
     Stop(Outcome::kRefused,

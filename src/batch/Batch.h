@@ -277,6 +277,8 @@ class Payroll {
   std::size_t firstTitleLine_ = 0;
   std::string firstRefusal_;    // the first row's, for a refusal
   bool headerMissing_ = false;  // refused: no row up to it names an input column
+  std::string start_;           // an input's first bytes, as Feed was given them
+  static constexpr std::size_t kStartKept = 16;
   std::string sheetNote_;
   bool wroteHeader_ = false;
   std::vector<std::string> firstHeader_;  // the first input's header cells

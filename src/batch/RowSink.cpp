@@ -104,7 +104,10 @@ void Payroll::WriteHeader(const Record& record) {
     for (const std::string& name : compared) appended.push_back(name);
     if (options_.solveSalary) appended.push_back(kNoteColumn);
     if (options_.explain) appended.push_back(kWorkingColumn);
-    sheet_->Header(record, columnCount_, appended);
+    if (const std::string beyond = sheet_->Header(record, columnCount_, appended); !beyond.empty())
+      Stop(Outcome::kRefused, fmt::format("its header cannot be written to a workbook: {}; write "
+                                          "CSV instead",
+                                          beyond));
     return;
   }
   AppendFields(record);
@@ -203,8 +206,12 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
       std::erase_if(amounts_, [column](const XlsxWriter::Amount& a) { return a.column == column; });
       amounts_.push_back({column, *solved, true});
     }
-    sheet_->Row(record, columnCount_ + (addsSalary_ ? 1 : 0), figures, std::size(kOutputFigures),
-                {after, count}, amounts_);
+    if (const std::string beyond =
+            sheet_->Row(record, columnCount_ + (addsSalary_ ? 1 : 0), figures,
+                        std::size(kOutputFigures), {after, count}, amounts_);
+        !beyond.empty())
+      Stop(Outcome::kWriteFailed,
+           fmt::format("{} line {}: {}; write CSV instead", name_, record.line, beyond));
     return;
   }
   const std::string salary = solved ? SalaryText(*solved) : std::string();

@@ -1,6 +1,33 @@
 #include "batch/Utf16.h"
 
+#include <fmt/format.h>
+
 namespace batch {
+
+std::string UnreadableEncoding(std::string_view start) {
+  const auto zero = [&](std::size_t i) { return i < start.size() && start[i] == '\0'; };
+  const auto some = [&](std::size_t i) { return i < start.size() && start[i] != '\0'; };
+  constexpr std::string_view kSaveAs =
+      "save it as UTF-8, or as UTF-16 (\"Unicode text\") with its byte order mark";
+  const auto utf32 = [&](std::string_view order) {
+    return fmt::format("it is UTF-32 text ({}), which is not read: {}", order, kSaveAs);
+  };
+  if (start.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return utf32("little-endian");
+  if (start.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return utf32("big-endian");
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF") ||
+      start.find('\0') == std::string_view::npos)
+    return "";
+  if (some(0) && zero(1) && zero(2) && zero(3)) return utf32("little-endian");
+  if (zero(0) && zero(1) && zero(2) && some(3)) return utf32("big-endian");
+  const auto utf16 = [&](std::string_view order) {
+    return fmt::format(
+        "it looks like UTF-16 text ({}) without the byte order mark that says so: {}", order,
+        kSaveAs);
+  };
+  if (some(0) && zero(1)) return utf16("little-endian");
+  if (zero(0) && some(1)) return utf16("big-endian");
+  return "it holds NUL bytes, which no text holds: is it a text file at all?";
+}
 namespace {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;

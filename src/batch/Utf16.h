@@ -12,6 +12,14 @@
 
 namespace batch {
 
+// Why an input that starts with `start` cannot be read, where its first bytes tell: UTF-32 in
+// either byte order, UTF-16 without the byte order mark that says so, or NUL bytes, which no
+// text holds; "" where they tell nothing of the kind.
+//   UnreadableEncoding(std::string_view("I\0d\0", 4)) ==
+//     "it looks like UTF-16 text (little-endian) without the byte order mark that says so: save
+//      it as UTF-8, or as UTF-16 with its byte order mark"
+std::string UnreadableEncoding(std::string_view start);
+
 class Utf16Decoder {
  public:
   // What the input's next bytes give; the view stays valid until the next call.

@@ -2,6 +2,7 @@
 
 #include "form/FieldFormats.h"
 
+#include <fmt/format.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -137,18 +138,54 @@ void XlsxWriter::Cell(std::size_t column, const std::string& text, const SheetCe
   }
 }
 
-void XlsxWriter::Header(const Record& header, std::size_t columns,
-                        std::span<const std::string_view> appended) {
+// Why a row of `width` cells, `texts` among them, does not fit the worksheet; "" where it fits.
+std::string XlsxWriter::Beyond(const Record& row, std::size_t columns, std::size_t width,
+                               std::span<const std::string_view> texts) const {
+  const auto count = [](std::size_t n) {
+    return amount::FormatAmount(static_cast<double>(n), "#,##0", kShownSymbols);
+  };
+  if (row_ >= kMostRows)
+    return fmt::format("it would be the worksheet's row {}, beyond the {} rows a worksheet holds",
+                       count(row_ + 1), count(kMostRows));
+  if (width > kMostColumns)
+    return fmt::format("it would have {} columns, beyond the {} a worksheet holds", count(width),
+                       count(kMostColumns));
+  const auto tooLong = [&](std::string_view text) {
+    return text.size() > kMostCharacters && amount::utf8::CountCharacters(text) > kMostCharacters;
+  };
+  for (std::size_t i = 0; i < columns && i < row.fieldCount; ++i)
+    if (tooLong(row.fields[i]))
+      return fmt::format(
+          "its column {} holds {} characters, beyond the {} a worksheet's cell holds", i + 1,
+          count(amount::utf8::CountCharacters(row.fields[i])), count(kMostCharacters));
+  for (const std::string_view text : texts)
+    if (tooLong(text))
+      return fmt::format("a cell of {} characters, beyond the {} a worksheet's cell holds",
+                         count(amount::utf8::CountCharacters(text)), count(kMostCharacters));
+  return "";
+}
+
+std::string XlsxWriter::Header(const Record& header, std::size_t columns,
+                               std::span<const std::string_view> appended) {
+  if (std::string beyond = Beyond(header, columns, columns + appended.size(), appended);
+      !beyond.empty())
+    return beyond;
   for (std::size_t i = 0; i < columns && i < header.fieldCount; ++i)
     Text(i, header.fields[i], bold_);
   for (std::size_t k = 0; k < appended.size(); ++k) Text(columns + k, appended[k], bold_);
   if (sheet_) worksheet_freeze_panes(sheet_, 1, 0);
   ++row_;
+  return "";
 }
 
-void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figures,
-                     std::size_t figureCount, std::span<const Trailing> after,
-                     std::span<const Amount> amounts) {
+std::string XlsxWriter::Row(const Record& row, std::size_t columns, const double* figures,
+                            std::size_t figureCount, std::span<const Trailing> after,
+                            std::span<const Amount> amounts) {
+  std::vector<std::string_view> texts;
+  for (const Trailing& cell : after) texts.push_back(cell.text);
+  if (std::string beyond = Beyond(row, columns, columns + figureCount + after.size(), texts);
+      !beyond.empty())
+    return beyond;
   for (std::size_t i = 0; i < columns; ++i) {
     const bool inRow = i < row.fieldCount;
     const auto amount = std::find_if(amounts.begin(), amounts.end(),
@@ -177,6 +214,7 @@ void XlsxWriter::Row(const Record& row, std::size_t columns, const double* figur
       Text(column, cell.text);
   }
   ++row_;
+  return "";
 }
 
 bool XlsxWriter::Close(std::string& error) {

@@ -33,9 +33,16 @@ class XlsxWriter {
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
-  // The header's cells, then the appended columns' names.
-  void Header(const Record& header, std::size_t columns,
-              std::span<const std::string_view> appended);
+  // A worksheet's limits, which a row is checked against before it is written.
+  static constexpr std::size_t kMostRows = 1048576;
+  static constexpr std::size_t kMostColumns = 16384;
+  static constexpr std::size_t kMostCharacters = 32767;  // in one cell
+
+  // The header's cells, then the appended columns' names. Each of these writes nothing and says
+  // why where the row goes beyond a worksheet's limits:
+  //   "it would be the worksheet's row 1,048,577, beyond the 1,048,576 rows a worksheet holds"
+  [[nodiscard]] std::string Header(const Record& header, std::size_t columns,
+                                   std::span<const std::string_view> appended);
   // A row: its `columns` cells, then the figures (none for an error row), then `after`: the
   // error and the further columns the header appended after it (the tax year, a comparison's
   // figures, the note, the working).
@@ -54,8 +61,9 @@ class XlsxWriter {
     std::optional<double> number = std::nullopt;
     std::size_t format = 0;
   };
-  void Row(const Record& row, std::size_t columns, const double* figures, std::size_t figureCount,
-           std::span<const Trailing> after, std::span<const Amount> amounts = {});
+  [[nodiscard]] std::string Row(const Record& row, std::size_t columns, const double* figures,
+                                std::size_t figureCount, std::span<const Trailing> after,
+                                std::span<const Amount> amounts = {});
   // Writes the workbook out; false with the reason where anything could not be written.
   bool Close(std::string& error);
 
@@ -65,6 +73,8 @@ class XlsxWriter {
   void Cell(std::size_t column, const std::string& text, const SheetCell* cell);
   lxw_format* FormatOf(const SheetCell& cell);
   void Check(int result);
+  std::string Beyond(const Record& row, std::size_t columns, std::size_t width,
+                     std::span<const std::string_view> texts) const;
   void Widen(std::size_t column, std::size_t width);
 
   lxw_workbook* workbook_ = nullptr;

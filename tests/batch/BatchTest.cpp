@@ -353,14 +353,13 @@ TEST(BatchOutput, TextThatASpreadsheetWouldRunAsAFormula) {
 // An input without a line end (a binary file, a text without line breaks) is refused once more
 // has been read than any header holds, not held whole and compared cell by cell with every name.
 TEST(BatchInput, AnInputWhoseFirstLineNeverEndsIsRefusedEarly) {
-  for (const char filler : {'a', '\0'}) {
-    const Output output = RunPayroll(std::string(5 << 20, filler));
-    EXPECT_EQ(output.outcome, batch::Outcome::kRefused);
-    EXPECT_EQ(output.problem,
-              "no header line ends within its first 4 MiB: it is no payroll (a file without line "
-              "ends, or not text at all?)");
-    EXPECT_EQ(output.csv, "");
-  }
+  // (one of NUL bytes is refused as no text: UnreadableEncodingsAreNamed)
+  const Output output = RunPayroll(std::string(5 << 20, 'a'));
+  EXPECT_EQ(output.outcome, batch::Outcome::kRefused);
+  EXPECT_EQ(output.problem,
+            "no header line ends within its first 4 MiB: it is no payroll (a file without line "
+            "ends, or not text at all?)");
+  EXPECT_EQ(output.csv, "");
   // a header after blank lines, and one a little long, are still headers
   EXPECT_EQ(RunPayroll(std::string(1000, '\n') + "Id," + std::string(300000, 'x') +
                        ",MonthlySalary\n1,,5\n")
@@ -484,6 +483,36 @@ TEST(BatchInput, Utf16InEitherByteOrderReadsAsItsUtf8) {
   EXPECT_EQ(decoded,
             "\xEF\xBF\xBD"
             "A");  // a high surrogate without its low one
+}
+
+// Text this reader does not read is refused for what it is, not for a header it cannot see.
+TEST(BatchInput, UnreadableEncodingsAreNamed) {
+  const auto encode = [](std::u32string_view text, int width, bool big) {
+    std::string bytes;
+    for (const char32_t c : text)
+      for (int i = 0; i < width; ++i)
+        bytes += static_cast<char>(c >> (8 * (big ? width - 1 - i : i)) & 0xFF);
+    return bytes;
+  };
+  const std::u32string csv = U"Id,MonthlySalary\n7,150000\n";
+  const struct {
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {encode(U"\uFEFF" + csv, 4, false), "it is UTF-32 text (little-endian), which is not read"},
+      {encode(U"\uFEFF" + csv, 4, true), "it is UTF-32 text (big-endian), which is not read"},
+      {encode(csv, 4, false), "it is UTF-32 text (little-endian)"},
+      {encode(csv, 2, false), "it looks like UTF-16 text (little-endian) without the byte order"},
+      {encode(csv, 2, true), "it looks like UTF-16 text (big-endian) without the byte order"},
+      {std::string(5 << 20, '\0'), "it holds NUL bytes, which no text holds"},
+  };
+  for (const auto& c : cases) {
+    const Output output = RunPayroll(c.bytes);
+    EXPECT_EQ(output.outcome, batch::Outcome::kRefused);
+    EXPECT_EQ(output.problem.substr(0, c.reason.size()), c.reason);
+  }
+  // with its byte order mark, UTF-16 is read
+  EXPECT_EQ(RunPayroll(encode(U"\uFEFF" + csv, 2, true)).outcome, batch::Outcome::kRead);
 }
 
 TEST(BatchExplain, TheWorkingColumnIsTheWindowsAnnualTaxWorkingOnOneLine) {

@@ -69,6 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"GermanGroupingAfterDecimal", "1,234.5", kGerman, 0, kGroupingOutOfPlace},
         CellCase{"NarrowSpaceGroups", "1\u202f234,5", kNarrowSpace, 1234.5, ""},
         CellCase{"NarrowSpaceMisplaced", "12\u202f34", kNarrowSpace, 0, kGroupingOutOfPlace},
+        CellCase{"SpaceForNarrowSpace", "150 000,50", kNarrowSpace, 0,
+                 "is not an amount: it groups digits with a space, where the locale groups them "
+                 "with a narrow no-break space (U+202F)"},
+        CellCase{"NoBreakSpaceForNarrowSpace", "150\u00a0000", kNarrowSpace, 0,
+                 "with a no-break space (U+00A0), where the locale groups them with a narrow"},
+        CellCase{"NarrowSpaceForNoBreakSpace",
+                 "1\u202f500",
+                 {"\u00a0", ",", 2},
+                 0,
+                 "with a narrow no-break space (U+202F), where the locale groups them with a "
+                 "no-break space (U+00A0)"},
         CellCase{"Latin1Byte",
                  "15\xA0"
                  "000",

@@ -315,6 +315,23 @@ class WritingWorkbooks(unittest.TestCase):
         self.assertEqual(header.returncode, 2)
         self.assertFalse(os.path.exists(path("refused.xlsx")))
 
+    def test_a_row_beyond_a_worksheets_limits_is_named_and_no_workbook_written(self):
+        cases = [
+            (b"Id,Name,MonthlySalary\n1,a,150000\n2," + b"x" * 40000 + b",150000\n",
+             b"long.xlsx failed: standard input line 3: its column 2 holds 40,000 "
+             b"characters, beyond the 32,767 a worksheet's cell holds; write CSV instead"),
+            (b",".join([b"MonthlySalary"] + [b"c%d" % i for i in range(16380)]) + b"\n1\n",
+             b"its header cannot be written to a workbook: it would have 16,387 columns, beyond "
+             b"the 16,384 a worksheet holds"),
+        ]
+        for given, said in cases:
+            out = path("long.xlsx")
+            ran = run("-o", out, stdin=given)
+            self.assertEqual(ran.returncode, 2)
+            self.assertIn(said, ran.stderr)
+            self.assertFalse(os.path.exists(out))
+            self.assertNotIn(b"[ERROR]", ran.stderr)  # the library's own words are not needed
+
     def test_text_a_spreadsheet_would_run_stays_text_in_csv(self):
         notes = ['=HYPERLINK("http://x.example","pay")', "+cmd|' /C calc'!A0", "@SUM(A1)", "-5",
                  "plain"]
