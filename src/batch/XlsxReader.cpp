@@ -575,14 +575,36 @@ struct XlsxReader::Archive {
   }
 };
 
+namespace {
+
+// Why a workbook whose archive could not be opened is not read, from libzip's error and the
+// file's first bytes.
+std::string NotReadable(zip_error_t* zipError, std::string_view start) {
+  if (zip_error_code_zip(zipError) == ZIP_ER_NOZIP && start.starts_with("PK\x03\x04"))
+    return "it is cut short: it begins as a zip archive, as a workbook does, but the archive's "
+           "directory at its end is missing (was it copied or downloaded whole?)";
+  if (zip_error_code_zip(zipError) == ZIP_ER_NOZIP)
+    return "it is no workbook: its content is not a zip archive, as .xlsx and .ods files are "
+           "(is it CSV under a workbook's name?)";
+  return fmt::format("it is not a readable workbook: {}", zip_error_strerror(zipError));
+}
+
+}  // namespace
+
 bool XlsxReader::ReadFile(const std::string& path, const std::string& sheet, std::string& error) {
   Archive archive;
   int code = 0;
   archive.zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive.zip) {
+    char start[4];
+    std::size_t got = 0;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+      got = std::fread(start, 1, sizeof start, file);
+      std::fclose(file);
+    }
     zip_error_t zipError;
     zip_error_init_with_code(&zipError, code);
-    error = fmt::format("it is not a readable workbook: {}", zip_error_strerror(&zipError));
+    error = NotReadable(&zipError, {start, got});
     zip_error_fini(&zipError);
     return false;
   }
@@ -602,7 +624,7 @@ bool XlsxReader::ReadBytes(std::string_view bytes, const std::string& sheet, std
   if (source) archive.zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
   if (!archive.zip) {
     if (source) zip_source_free(source);
-    error = fmt::format("it is not a readable workbook: {}", zip_error_strerror(&zipError));
+    error = NotReadable(&zipError, bytes.substr(0, 4));
     zip_error_fini(&zipError);
     return false;
   }

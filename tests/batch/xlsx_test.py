@@ -315,6 +315,21 @@ class WritingWorkbooks(unittest.TestCase):
         self.assertEqual(header.returncode, 2)
         self.assertFalse(os.path.exists(path("refused.xlsx")))
 
+    def test_a_workbook_cut_short_or_no_workbook_at_all_is_called_so(self):
+        book = openpyxl.Workbook()
+        book.active.append(["Id", "MonthlySalary"])
+        book.save(path("whole.xlsx"))
+        with open(path("whole.xlsx"), "rb") as whole:
+            data = whole.read()
+        with open(path("renamed.xlsx"), "wb") as renamed:
+            renamed.write(b"Id,MonthlySalary\n1,150000\n")
+        cut = run(stdin=data[:len(data) // 2])  # as a file: BadWorkbooks
+        self.assertEqual(cut.returncode, 2)
+        self.assertIn(b"it is cut short: it begins as a zip archive", cut.stderr)
+        renamed = run(path("renamed.xlsx"))
+        self.assertIn(b"renamed.xlsx: it is no workbook: its content is not a zip archive",
+                      renamed.stderr)
+
     def test_a_row_beyond_a_worksheets_limits_is_named_and_no_workbook_written(self):
         cases = [
             (b"Id,Name,MonthlySalary\n1,a,150000\n2," + b"x" * 40000 + b",150000\n",
@@ -415,7 +430,7 @@ def with_cell(name, cell_xml):
 class BadWorkbooks(unittest.TestCase):
     cases = [
         # name, workbook, extra arguments, exit status, what standard error says
-        ("corrupt", lambda: truncated("corrupt.xlsx"), [], 2, b"not a readable workbook"),
+        ("corrupt", lambda: truncated("corrupt.xlsx"), [], 2, b"it is cut short"),
         ("zip bomb", lambda: zip_bomb("bomb.xlsx"), [], 2, b"refused as a possible zip bomb"),
         ("one token of 16 MiB", lambda: long_comment("comment.xlsx"), [], 2,
          b"holds one piece of XML (a comment, a tag or an attribute) longer than 1 MiB"),
