@@ -391,6 +391,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FileCase{"GermanSpreadsheetSemicolons", Fixture("german-semicolons.csv"), "", "", 0,
                  "7;Amina;150000;100000;1900000;157500.00;13125.00;1742500.00;145208.33;\n", ""},
+        // Calc's CSV export "as shown" in a German locale: decimal commas, "." grouping
+        FileCase{"GermanAsShownDecidesItsForm", Fixture("german-as-shown.csv"), "", "", 0,
+                 "7,Amina,150.000,\"100.000,50\",1900001,157500.09,13125.01,1742500.41,145208.37,\n"
+                 "8,Bilal,64.000,0,768000,19300.00,1608.33,748700.00,62391.67,\n",
+                 "standard input: amounts read with decimal commas and \".\" grouping, as line 2 "
+                 "writes \"100.000,50\""},
+        FileCase{"GermanAsShownWithItsLocale", Fixture("german-as-shown.csv"), "--locale",
+                 "de_DE.UTF-8", 0,
+                 "7,Amina,150.000,\"100.000,50\",1.900.001,\"157.500,09\",\"13.125,01\","
+                 "\"1.742.500,41\",\"145.208,37\",\n",
+                 ""},
         FileCase{
             "TabSeparatedText", Fixture("tab-separated.txt"), "", "", 0,
             "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\n",
