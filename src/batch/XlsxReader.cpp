@@ -389,6 +389,11 @@ class SheetHandler final : public XmlHandler {
           cell.formatId = styles_.formatOfStyle[style_];
           if (const auto code = styles_.codes.find(cell.formatId); code != styles_.codes.end())
             cell.formatCode = code->second;
+        } else if (style_ != 0) {
+          // its style says whether it is a date or an amount: never guessed
+          problem_ = fmt::format("cell {} refers to style {}, which the workbook does not have",
+                                 CellName(column_, row_), style_);
+          return;
         }
         const bool date = IsDateFormat(cell.formatId, cell.formatCode);
         cell.type = date ? CellType::kDate : CellType::kNumber;
