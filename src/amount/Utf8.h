@@ -34,6 +34,27 @@ inline bool IsValid(std::string_view text) {
   return true;
 }
 
+// Appends a code point as UTF-8.
+//   std::string s; Append(s, 0x20AC); s == "\u20AC"
+inline void Append(std::string& out, char32_t code) {
+  const auto byte = [](char32_t value) { return static_cast<char>(value); };
+  if (code < 0x80) {
+    out += byte(code);
+  } else if (code < 0x800) {
+    out += byte(0xC0 | (code >> 6));
+    out += byte(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += byte(0xE0 | (code >> 12));
+    out += byte(0x80 | ((code >> 6) & 0x3F));
+    out += byte(0x80 | (code & 0x3F));
+  } else {
+    out += byte(0xF0 | (code >> 18));
+    out += byte(0x80 | ((code >> 12) & 0x3F));
+    out += byte(0x80 | ((code >> 6) & 0x3F));
+    out += byte(0x80 | (code & 0x3F));
+  }
+}
+
 inline std::size_t CountCharacters(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); i += CharLength(text[i])) ++count;

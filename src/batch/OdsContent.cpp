@@ -1,4 +1,5 @@
 #include "batch/OdsContent.h"
+#include "batch/SheetValues.h"
 
 #include <fmt/format.h>
 
@@ -15,18 +16,10 @@ constexpr std::string_view kOffice = "urn:oasis:names:tc:opendocument:xmlns:offi
 constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view kCalcExtension =
     "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
-constexpr std::size_t kMostColumns = 16384;  // as a worksheet of .xlsx
-constexpr std::size_t kMostRows = 1048576;
 
 std::size_t Repeats(const char* text) {
   const std::optional<long> count = xml::Integer(text);
   return count && *count > 1 ? static_cast<std::size_t>(*count) : 1;
-}
-
-// A number's text: whole numbers in full, others by their shortest round trip.
-std::string NumberText(double value) {
-  const bool whole = value == std::trunc(value) && std::fabs(value) < 1e17;
-  return whole ? fmt::format("{:.0f}", value) : amount::ShortestText(value);
 }
 
 }  // namespace
@@ -141,10 +134,10 @@ void OdsContent::EndCell() {
       cell_.type != CellType::kEmpty && !(cell_.type == CellType::kText && cellText_.empty());
   if (cell_.type == CellType::kText && cellText_.empty()) emptyText_ = true;
   if (!holds) {
-    column_ = std::min(column_ + cellRepeats_, kMostColumns);
+    column_ = std::min(column_ + cellRepeats_, kSheetColumns);
     return;
   }
-  for (std::size_t k = 0; k < cellRepeats_ && column_ < kMostColumns; ++k, ++column_) {
+  for (std::size_t k = 0; k < cellRepeats_ && column_ < kSheetColumns; ++k, ++column_) {
     if (fields_.size() <= column_) {
       fields_.resize(column_ + 1);
       cells_.resize(column_ + 1);
@@ -161,7 +154,7 @@ void OdsContent::EndCell() {
 
 void OdsContent::EndRow() {
   if (width_ == 0 && !emptyText_) return;  // nothing in it, however often it repeats
-  for (std::size_t k = 0; k < rowRepeats_ && row_ + k <= kMostRows && !stopped_ && !tooLarge_;
+  for (std::size_t k = 0; k < rowRepeats_ && row_ + k <= kSheetRows && !stopped_ && !tooLarge_;
        ++k) {
     // a row repeated a million times, each of its cells repeated to the last column, is a
     // small file that would take hours

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "amount/Utf8.h"
+
 namespace batch {
 
 std::string UnreadableEncoding(std::string_view start) {
@@ -109,22 +111,7 @@ void Utf16Decoder::DecodeUnits(std::string_view bytes) {
 }
 
 void Utf16Decoder::AppendCodePoint(std::uint32_t code) {
-  auto byte = [](std::uint32_t value) { return static_cast<char>(value); };
-  if (code < 0x80) {
-    decoded_ += byte(code);
-  } else if (code < 0x800) {
-    decoded_ += byte(0xC0 | (code >> 6));
-    decoded_ += byte(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    decoded_ += byte(0xE0 | (code >> 12));
-    decoded_ += byte(0x80 | ((code >> 6) & 0x3F));
-    decoded_ += byte(0x80 | (code & 0x3F));
-  } else {
-    decoded_ += byte(0xF0 | (code >> 18));
-    decoded_ += byte(0x80 | ((code >> 12) & 0x3F));
-    decoded_ += byte(0x80 | ((code >> 6) & 0x3F));
-    decoded_ += byte(0x80 | (code & 0x3F));
-  }
+  amount::utf8::Append(decoded_, code);
 }
 
 }  // namespace batch

@@ -10,6 +10,7 @@
 
 #include "amount/Amount.h"
 #include "amount/Utf8.h"
+#include "batch/SheetValues.h"
 
 namespace batch {
 namespace {
@@ -144,24 +145,24 @@ std::string XlsxWriter::Beyond(const Record& row, std::size_t columns, std::size
   const auto count = [](std::size_t n) {
     return amount::FormatAmount(static_cast<double>(n), "#,##0", kShownSymbols);
   };
-  if (row_ >= kMostRows)
+  if (row_ >= kSheetRows)
     return fmt::format("it would be the worksheet's row {}, beyond the {} rows a worksheet holds",
-                       count(row_ + 1), count(kMostRows));
-  if (width > kMostColumns)
+                       count(row_ + 1), count(kSheetRows));
+  if (width > kSheetColumns)
     return fmt::format("it would have {} columns, beyond the {} a worksheet holds", count(width),
-                       count(kMostColumns));
+                       count(kSheetColumns));
   const auto tooLong = [&](std::string_view text) {
-    return text.size() > kMostCharacters && amount::utf8::CountCharacters(text) > kMostCharacters;
+    return text.size() > kCellCharacters && amount::utf8::CountCharacters(text) > kCellCharacters;
   };
   for (std::size_t i = 0; i < columns && i < row.fieldCount; ++i)
     if (tooLong(row.fields[i]))
       return fmt::format(
           "its column {} holds {} characters, beyond the {} a worksheet's cell holds", i + 1,
-          count(amount::utf8::CountCharacters(row.fields[i])), count(kMostCharacters));
+          count(amount::utf8::CountCharacters(row.fields[i])), count(kCellCharacters));
   for (const std::string_view text : texts)
     if (tooLong(text))
       return fmt::format("a cell of {} characters, beyond the {} a worksheet's cell holds",
-                         count(amount::utf8::CountCharacters(text)), count(kMostCharacters));
+                         count(amount::utf8::CountCharacters(text)), count(kCellCharacters));
   return "";
 }
 

@@ -33,13 +33,8 @@ class XlsxWriter {
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
-  // A worksheet's limits, which a row is checked against before it is written.
-  static constexpr std::size_t kMostRows = 1048576;
-  static constexpr std::size_t kMostColumns = 16384;
-  static constexpr std::size_t kMostCharacters = 32767;  // in one cell
-
   // The header's cells, then the appended columns' names. Each of these writes nothing and says
-  // why where the row goes beyond a worksheet's limits:
+  // why where the row goes beyond a worksheet's limits (SheetValues.h):
   //   "it would be the worksheet's row 1,048,577, beyond the 1,048,576 rows a worksheet holds"
   [[nodiscard]] std::string Header(const Record& header, std::size_t columns,
                                    std::span<const std::string_view> appended);

@@ -6,6 +6,7 @@
 #include "Symbols.h"
 #include "amount/CellAmount.h"
 #include "batch/Columns.h"
+#include "batch/SheetValues.h"
 #include "batch/XlsxWriter.h"
 #include "form/FieldFormats.h"
 
@@ -173,3 +174,51 @@ TEST(SpreadsheetFormat, IsTheWindowsFormatInASpreadsheetsSyntax) {
 }
 
 }  // namespace
+
+// A worksheet's values apart from any file format, the header's examples among them.
+TEST(SheetValues, NamesTextsDatesAndEscapes) {
+  const struct {
+    std::size_t column, row;
+    std::string name;
+  } cells[] = {{0, 3, "A3"}, {25, 1, "Z1"}, {26, 12, "AA12"}, {16383, 1048576, "XFD1048576"}};
+  for (const auto& c : cells) {
+    EXPECT_EQ(batch::CellName(c.column, c.row), c.name);
+    EXPECT_EQ(batch::ColumnOf(c.name), c.column) << c.name;
+  }
+  EXPECT_EQ(batch::ColumnOf("AB12"), 27u);
+  EXPECT_EQ(batch::ColumnOf("ZZZZ1"), batch::kSheetColumns);  // beyond the last column
+  const struct {
+    double value;
+    std::string number, date;
+  } values[] = {
+      {150000, "150000", "2310-09-07"},
+      {0.1, "0.1", "02:24:00"},
+      {40183, "40183", "2010-01-05"},
+      {0.75, "0.75", "18:00:00"},
+      {59, "59", "1900-02-28"},  // spreadsheets count a 29 February 1900 between these two
+      {61, "61", "1900-03-01"},
+      {40183.5, "40183.5", "2010-01-05 12:00:00"},
+      {-1, "-1", "-1"},  // no date: its number
+  };
+  for (const auto& v : values) {
+    EXPECT_EQ(batch::NumberText(v.value), v.number);
+    EXPECT_EQ(batch::DateText(v.value, false), v.date) << v.value;
+  }
+  EXPECT_EQ(batch::DateText(0, true), "1904-01-01");
+  EXPECT_TRUE(batch::IsDateFormat(14, ""));
+  EXPECT_TRUE(batch::IsDateFormat(164, "dd/mm/yyyy"));
+  EXPECT_TRUE(batch::IsDateFormat(164, "[h]:mm"));
+  EXPECT_FALSE(batch::IsDateFormat(164, "#,##0"));
+  EXPECT_FALSE(batch::IsDateFormat(164, "\"days\" 0"));  // letters in quotes are text
+  EXPECT_FALSE(batch::IsDateFormat(164, "[Red]0.00"));
+  EXPECT_FALSE(batch::IsDateFormat(2, ""));
+  const struct {
+    std::string written, decoded;
+  } texts[] = {
+      {"a_x000D_b", "a\rb"},      {"_xD83D__xDE00_", "\U0001F600"},
+      {"x_x0000_y", "x_x0000_y"},  // NUL is no character of a text: kept as written
+      {"_xD83D_", "_xD83D_"},      // a lone surrogate likewise
+      {"_x00e9", "_x00e9"},        // no escape without its closing "_"
+  };
+  for (const auto& t : texts) EXPECT_EQ(batch::DecodeEscapes(t.written), t.decoded) << t.written;
+}
