@@ -98,21 +98,27 @@ declare -A FUZZ_SEED=([read]=1101 [typing]=1102 [format]=1103 [csv]=1104 [xlsx]=
   [schedule]=1106)
 declare -A FUZZ_RUNS=([read]=4000000 [typing]=100000 [format]=2000000 [csv]=70000 [xlsx]=30000
   [schedule]=300000)
-for target in read typing format csv xlsx schedule; do
-  corpus="$FUZZ_DIR/corpus/$target"
+# One target's reproducible run; its report is printed, and its exit status kept, as it ends.
+fuzz_target() {
+  local target=$1 corpus="$FUZZ_DIR/corpus/$1" log="$FUZZ_DIR/$1.log" status=0 started=$SECONDS
   rm -rf "$corpus" && mkdir -p "$corpus"
-  runs=$((FUZZ_RUNS[$target] * ${FUZZ_SCALE:-1}))
-  echo "fuzzing $target: $runs inputs from seed ${FUZZ_SEED[$target]}"
-  log="$FUZZ_DIR/$target.log"
-  status=0
-  started=$SECONDS
+  local runs=$((FUZZ_RUNS[$target] * ${FUZZ_SCALE:-1}))
   "$FUZZ_DIR/fuzz/${target}_fuzzer" -seed="${FUZZ_SEED[$target]}" -runs="$runs" \
     -artifact_prefix="$FUZZ_DIR/$target-" "$corpus" "$ROOT_DIR/fuzz/corpus/$target" \
     >"$log" 2>&1 || status=$?
+  echo "fuzzing $target: $runs inputs from seed ${FUZZ_SEED[$target]}, $((SECONDS - started)) s"
   grep -E "^Done|ERROR|SUMMARY|check failed|runtime error" "$log" || true
-  echo "  $((SECONDS - started)) s"
+  echo "$status" >"$FUZZ_DIR/$target.status"
+}
+# Each fuzzer is one process on one core: the longest runs beside all the others in turn.
+fuzz_target read &
+longest=$!
+for target in typing format csv xlsx schedule; do fuzz_target "$target"; done
+wait "$longest"
+for target in read typing format csv xlsx schedule; do
+  status=$(cat "$FUZZ_DIR/$target.status")
   if [ "$status" -ne 0 ]; then
-    tail -n 40 "$log"
+    tail -n 40 "$FUZZ_DIR/$target.log"
     echo "the $target fuzzer found a fault (exit $status); the input is in $FUZZ_DIR"
     exit 1
   fi
