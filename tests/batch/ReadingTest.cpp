@@ -7,6 +7,7 @@
 #include "amount/CellAmount.h"
 #include "batch/Columns.h"
 #include "batch/SheetValues.h"
+#include "batch/XlsxParts.h"
 #include "batch/XlsxWriter.h"
 #include "form/FieldFormats.h"
 
@@ -221,4 +222,15 @@ TEST(SheetValues, NamesTextsDatesAndEscapes) {
       {"_x00e9", "_x00e9"},        // no escape without its closing "_"
   };
   for (const auto& t : texts) EXPECT_EQ(batch::DecodeEscapes(t.written), t.decoded) << t.written;
+}
+
+// Where a workbook's parts are, from the relationships that name them (the header's examples).
+TEST(XlsxParts, PathsFromRelationships) {
+  EXPECT_EQ(batch::xlsx::RelationshipsOf("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
+  EXPECT_EQ(batch::xlsx::RelationshipsOf("workbook.xml"), "_rels/workbook.xml.rels");
+  EXPECT_EQ(batch::xlsx::Resolve("xl/", "worksheets/sheet1.xml"), "xl/worksheets/sheet1.xml");
+  EXPECT_EQ(batch::xlsx::Resolve("xl/worksheets/", "../sharedStrings.xml"),
+            "xl/sharedStrings.xml");
+  EXPECT_EQ(batch::xlsx::Resolve("xl/", "/xl/styles.xml"), "xl/styles.xml");  // from the root
+  EXPECT_EQ(batch::xlsx::Resolve("xl/", "../../../etc/passwd"), "etc/passwd");  // never above it
 }
