@@ -56,7 +56,15 @@ build_web_dependencies() {
   mkdir -p "$WEB_DEPS_DIR/fmt-include"
   ln -sfn /usr/include/fmt "$WEB_DEPS_DIR/fmt-include/fmt"
   ln -sfn /usr/include/toml++ "$WEB_DEPS_DIR/fmt-include/toml++"
-  build_web_mpfr && build_web_batch_dependencies
+  # MPFR and the batch's libraries are built side by side: most of either is a configure
+  # script, which keeps one core busy at most.
+  enable_source_packages
+  local mpfr=0 batch=0
+  build_web_mpfr &
+  local building=$!
+  build_web_batch_dependencies || batch=$?
+  wait "$building" || mpfr=$?
+  [ "$mpfr" -eq 0 ] && [ "$batch" -eq 0 ]
 }
 
 # GNU MPFR with GMP's mini-gmp inside, its limbs of 64 bits: a 64-bit extended significand is
