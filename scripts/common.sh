@@ -57,7 +57,8 @@ build_web_dependencies() {
   ln -sfn /usr/include/fmt "$WEB_DEPS_DIR/fmt-include/fmt"
   ln -sfn /usr/include/toml++ "$WEB_DEPS_DIR/fmt-include/toml++"
   # MPFR and the batch's libraries are built side by side: most of either is a configure
-  # script, which keeps one core busy at most.
+  # script, which keeps one core busy at most. The source archives are enabled first, once.
+  web_mpfr_built && [ -f "$WEB_DEPS_DIR/prefix/lib/libxlsxwriter.a" ] && return 0
   enable_source_packages
   local mpfr=0 batch=0
   build_web_mpfr &
@@ -72,9 +73,12 @@ build_web_dependencies() {
 # division went through mini-gmp's general one, several times slower. The installed mini-gmp.h
 # carries the limb type to every file that includes mpfr.h.
 MINI_GMP_LIMB="long long"
-build_web_mpfr() {
+web_mpfr_built() {
   grep -qs "define MINI_GMP_LIMB_TYPE $MINI_GMP_LIMB\$" "$WEB_DEPS_DIR/prefix/include/mini-gmp.h" &&
-    [ -f "$WEB_DEPS_DIR/prefix/lib/libmpfr.a" ] && return 0
+    [ -f "$WEB_DEPS_DIR/prefix/lib/libmpfr.a" ]
+}
+build_web_mpfr() {
+  web_mpfr_built && return 0
   enable_source_packages
   local src="$WEB_DEPS_DIR/src"
   rm -rf "$src" && mkdir -p "$src"

@@ -41,7 +41,8 @@ void OdsContent::Start(std::string_view name, const char** attributes) {
   if (name == "table-row") {
     row_ += rowRepeats_;
     rowRepeats_ = Repeats(xml::Attribute(attributes, "number-rows-repeated", kTable));
-    column_ = width_ = 0;
+    column_ = 0;
+    cells_.Clear();
     emptyText_ = false;
   } else if (name == "table-cell" || name == "covered-table-cell") {
     inCell_ = true;
@@ -137,33 +138,23 @@ void OdsContent::EndCell() {
     column_ = std::min(column_ + cellRepeats_, kSheetColumns);
     return;
   }
-  for (std::size_t k = 0; k < cellRepeats_ && column_ < kSheetColumns; ++k, ++column_) {
-    if (fields_.size() <= column_) {
-      fields_.resize(column_ + 1);
-      cells_.resize(column_ + 1);
-    }
-    for (std::size_t i = width_; i < column_; ++i) {
-      fields_[i].clear();
-      cells_[i] = SheetCell{};
-    }
-    fields_[column_] = cellText_;
-    cells_[column_] = cell_;
-    width_ = column_ + 1;
-  }
+  for (std::size_t k = 0; k < cellRepeats_ && column_ < kSheetColumns; ++k, ++column_)
+    cells_.Place(column_, cellText_, cell_);
 }
 
 void OdsContent::EndRow() {
-  if (width_ == 0 && !emptyText_) return;  // nothing in it, however often it repeats
+  const std::size_t width = cells_.Width();
+  if (width == 0 && !emptyText_) return;  // nothing in it, however often it repeats
   for (std::size_t k = 0; k < rowRepeats_ && row_ + k <= kSheetRows && !stopped_ && !tooLarge_;
        ++k) {
     // a row repeated a million times, each of its cells repeated to the last column, is a
     // small file that would take hours
-    if (width_ > cellsLeft_) {
+    if (width > cellsLeft_) {
       tooLarge_ = true;
       return;
     }
-    cellsLeft_ -= width_;
-    handler_(Record{fields_, width_, row_ + k, CsvFault::kNone, 0, &cells_});
+    cellsLeft_ -= width;
+    handler_(cells_.AsRecord(row_ + k));
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "batch/Record.h"
+#include "batch/SheetValues.h"
 #include "batch/XmlEvents.h"
 
 namespace batch {
@@ -55,10 +56,8 @@ class OdsContent final : public xml::Handler {
   std::size_t row_ = 0;  // the row last begun, from 1
   std::size_t rowRepeats_ = 1;
   std::size_t column_ = 0;  // where the next cell stands
-  std::size_t width_ = 0;   // past the row's last cell that holds something
   bool emptyText_ = false;  // the row has a cell of empty text
-  std::vector<std::string> fields_;
-  std::vector<SheetCell> cells_;
+  SheetRow cells_;          // the row being read
   // the cell being read
   SheetCell cell_;
   std::string cellText_;

@@ -132,4 +132,20 @@ std::string DateText(double serial, bool date1904) {
   return text;
 }
 
+void SheetRow::Place(std::size_t column, std::string text, SheetCell cell) {
+  if (column >= width_) {
+    if (fields_.size() <= column) {
+      fields_.resize(column + 1);
+      cells_.resize(column + 1);
+    }
+    for (std::size_t i = width_; i < column; ++i) {
+      fields_[i].clear();
+      cells_[i] = SheetCell{};
+    }
+    width_ = column + 1;
+  }
+  fields_[column] = std::move(text);
+  cells_[column] = std::move(cell);
+}
+
 }  // namespace batch

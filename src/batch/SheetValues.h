@@ -11,6 +11,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "batch/Record.h"
 
 namespace batch {
 
@@ -36,5 +39,26 @@ bool IsDateFormat(int id, std::string_view code);
 // (a surrogate pair). What is no character of any text (NUL, a lone surrogate) stays as
 // written, so that nothing after it is cut off or turned into bytes that are not UTF-8.
 std::string DecodeEscapes(std::string text);
+
+// One worksheet row's cells as a reader finds them, placed by column: the columns it skips
+// between them are empty, and a cell placed again replaces the one there.
+//   SheetRow row; row.Place(2, "7", seven);  // a SheetCell of the number 7
+//   row.Width() == 3; row.AsRecord(5).fields[0] == ""
+class SheetRow {
+ public:
+  void Place(std::size_t column, std::string text, SheetCell cell);
+  void Clear() { width_ = 0; }
+  // Past the last column that holds something.
+  std::size_t Width() const { return width_; }
+  // The row as the payroll takes it, as line `line`, with why it cannot be taken where it cannot.
+  Record AsRecord(std::size_t line, std::string_view problem = {}) const {
+    return {fields_, width_, line, CsvFault::kNone, 0, &cells_, problem};
+  }
+
+ private:
+  std::vector<std::string> fields_;
+  std::vector<SheetCell> cells_;
+  std::size_t width_ = 0;
+};
 
 }  // namespace batch

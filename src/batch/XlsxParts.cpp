@@ -12,7 +12,7 @@ void SheetHandler::Start(std::string_view name, const char** attributes) {
   if (name == "row") {
     row_ = static_cast<std::size_t>(
         Integer(Attribute(attributes, "r")).value_or(static_cast<long>(row_ + 1)));
-    width_ = 0;
+    cells_.Clear();
     nextColumn_ = 0;
   } else if (name == "c") {
     const char* reference = Attribute(attributes, "r");
@@ -44,8 +44,8 @@ void SheetHandler::End(std::string_view name) {
   } else if (name == "c") {
     EndCell();
   } else if (name == "row") {
-    if (width_ > 0 || emptyText_ || !problem_.empty())
-      handler_(Record{fields_, width_, row_, CsvFault::kNone, 0, &cells_, problem_});
+    if (cells_.Width() > 0 || emptyText_ || !problem_.empty())
+      handler_(cells_.AsRecord(row_, problem_));
     problem_.clear();
     emptyText_ = false;
   }
@@ -123,19 +123,7 @@ void SheetHandler::EndCell() {
     emptyText_ = true;  // the row is there, if only blank
     return;
   }
-  if (column_ >= width_) {
-    if (fields_.size() <= column_) {
-      fields_.resize(column_ + 1);
-      cells_.resize(column_ + 1);
-    }
-    for (std::size_t i = width_; i < column_; ++i) {
-      fields_[i].clear();
-      cells_[i] = SheetCell{};
-    }
-    width_ = column_ + 1;
-  }
-  fields_[column_] = std::move(text);
-  cells_[column_] = std::move(cell);
+  cells_.Place(column_, std::move(text), std::move(cell));
 }
 
 std::string Resolve(std::string_view folder, std::string_view target) {

@@ -161,10 +161,8 @@ class SheetHandler final : public XmlHandler {
   const StylesHandler& styles_;
   const XlsxReader::RecordHandler& handler_;
   bool date1904_;
-  std::vector<std::string> fields_;
-  std::vector<SheetCell> cells_;
+  SheetRow cells_;  // the row being read
   std::size_t row_ = 0;
-  std::size_t width_ = 0;  // the row's cells up to its last with a value
   std::size_t column_ = 0;
   std::size_t nextColumn_ = 0;
   std::size_t style_ = 0;

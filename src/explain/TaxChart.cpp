@@ -65,8 +65,7 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
   Chart chart;
   const double salary =
       std::isfinite(inputs.MonthlySalary) ? std::max(inputs.MonthlySalary, 0.0) : 0;
-  const double extras = inputs.Eid + inputs.Performance + inputs.Leave + inputs.OverTime +
-                        inputs.Other + inputs.Gratuity;
+  const double extras = tax::YearlyExtras(inputs);
   chart.highest = NiceCeiling(std::max(salary * 1.5, 150000.0));
   const double highest = chart.highest;
   if (!(highest < 1e13) || !std::isfinite(extras)) {

@@ -97,8 +97,7 @@ class Search {
 // rounds, so the exact paisa may lie one either side): inside the stretches between them every
 // figure only grows with the salary.
 std::vector<Paisa> Limits(const tax::SalaryFigures& extras, const tax::Schedule& schedule) {
-  const double others = extras.Eid + extras.Performance + extras.Leave + extras.OverTime +
-                        extras.Other + extras.Gratuity;
+  const double others = tax::YearlyExtras(extras);
   std::vector<Paisa> limits = {0, kHighestPaisa};
   for (const double total : tax::RuleLimits(schedule)) {
     const double monthly = (total - others) / 12;

@@ -28,6 +28,11 @@ class RecordSet final : public FigureSet {
 
 }  // namespace
 
+double YearlyExtras(const SalaryFigures& figures) {
+  return figures.Eid + figures.Performance + figures.Leave + figures.OverTime + figures.Other +
+         figures.Gratuity;
+}
+
 double AmountOf(const SalaryFigures& figures, Figure figure) {
   return figures.*Member(figure);
 }

@@ -60,6 +60,11 @@ inline constexpr std::array<Figure, kInputCount> kInputs = FiguresFrom<kInputCou
 inline constexpr std::array<Figure, kOutputCount> kOutputs = FiguresFrom<kOutputCount>(kInputCount);
 
 // One amount of a record by its figure.
+// The six yearly extras summed, in the order the form lists them: where a total taxable income
+// stands in monthly salaries is (total - YearlyExtras) / 12.
+//   YearlyExtras({.MonthlySalary = 1, .Eid = 2, .Gratuity = 3}) == 5
+double YearlyExtras(const SalaryFigures& figures);
+
 double AmountOf(const SalaryFigures& figures, Figure figure);
 double& AmountOf(SalaryFigures& figures, Figure figure);
 

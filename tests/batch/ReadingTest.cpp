@@ -224,13 +224,37 @@ TEST(SheetValues, NamesTextsDatesAndEscapes) {
   for (const auto& t : texts) EXPECT_EQ(batch::DecodeEscapes(t.written), t.decoded) << t.written;
 }
 
+// A row's cells placed by column, as both workbook readers place them (the header's example).
+TEST(SheetValues, ARowsCellsStandByColumnWithGapsEmpty) {
+  const auto cell = [](batch::CellType type, double number = 0) {
+    batch::SheetCell made;
+    made.type = type;
+    made.number = number;
+    return made;
+  };
+  batch::SheetRow row;
+  row.Place(0, "stale", cell(batch::CellType::kText));
+  row.Clear();  // the next row
+  row.Place(2, "7", cell(batch::CellType::kNumber, 7));
+  EXPECT_EQ(row.Width(), 3u);
+  const batch::Record record = row.AsRecord(5);
+  EXPECT_EQ(record.fieldCount, 3u);
+  EXPECT_EQ(record.line, 5u);
+  EXPECT_EQ(record.fields[0], "");  // nothing of the row before
+  EXPECT_EQ((*record.cells)[0].type, batch::CellType::kEmpty);
+  EXPECT_EQ((*record.cells)[2].number, 7);
+  row.Place(1, "x", cell(batch::CellType::kText));  // before the last: the width stays
+  row.Place(2, "8", cell(batch::CellType::kNumber, 8));
+  EXPECT_EQ(row.Width(), 3u);
+  EXPECT_EQ(row.AsRecord(5).fields[2], "8");
+}
+
 // Where a workbook's parts are, from the relationships that name them (the header's examples).
 TEST(XlsxParts, PathsFromRelationships) {
   EXPECT_EQ(batch::xlsx::RelationshipsOf("xl/workbook.xml"), "xl/_rels/workbook.xml.rels");
   EXPECT_EQ(batch::xlsx::RelationshipsOf("workbook.xml"), "_rels/workbook.xml.rels");
   EXPECT_EQ(batch::xlsx::Resolve("xl/", "worksheets/sheet1.xml"), "xl/worksheets/sheet1.xml");
-  EXPECT_EQ(batch::xlsx::Resolve("xl/worksheets/", "../sharedStrings.xml"),
-            "xl/sharedStrings.xml");
-  EXPECT_EQ(batch::xlsx::Resolve("xl/", "/xl/styles.xml"), "xl/styles.xml");  // from the root
+  EXPECT_EQ(batch::xlsx::Resolve("xl/worksheets/", "../sharedStrings.xml"), "xl/sharedStrings.xml");
+  EXPECT_EQ(batch::xlsx::Resolve("xl/", "/xl/styles.xml"), "xl/styles.xml");    // from the root
   EXPECT_EQ(batch::xlsx::Resolve("xl/", "../../../etc/passwd"), "etc/passwd");  // never above it
 }

@@ -164,3 +164,15 @@ TEST(CalculateRange, ASumThatOnlyPassesTheDoubleRangeInExtendedStillCompletes) {
 }
 
 }  // namespace
+
+// The extras without the salary or any figure computed from them (the header's example).
+TEST(YearlyExtras, SumsTheSixExtrasOnly) {
+  tax::SalaryFigures figures{};
+  figures.MonthlySalary = 1;
+  figures.Eid = 2;
+  figures.Gratuity = 3;
+  figures.TotalTaxable = 100;
+  EXPECT_EQ(tax::YearlyExtras(figures), 5);
+  figures.Performance = figures.Leave = figures.OverTime = figures.Other = 10;
+  EXPECT_EQ(tax::YearlyExtras(figures), 45);
+}
