@@ -2,20 +2,20 @@
 # Installs what is missing, builds everything and runs every test, each build by its preset in
 # CMakePresets.json:
 #   1. the whole suite on the default build (release: native x87 extended precision);
-#   2. the whole suite again with the GNU MPFR backend forced (mpfr);
+#   2. the whole suite again on the GNU MPFR backend, built with a 64-bit long double, where the
+#      build must choose MPFR by itself (mpfr); the core's tests there compare MPFR with the x87;
 #   3. both backends over the same generated cases, which must agree to the bit;
-#   4. the core's tests built with -mlong-double-64, where only the MPFR backend can work (ld64);
-#   5. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (asan);
-#   6. each fuzz target under both sanitizers, a fixed number of inputs from a fixed seed over the
-#      repository's corpus (fuzz);
-#   7. the core's tests compiled to WebAssembly and run by node, its figures against the native
+#   4. the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, built by clang with
+#      the libFuzzer targets (asan);
+#   5. each fuzz target of that build, a fixed number of inputs from a fixed seed over the
+#      repository's corpus;
+#   6. the core's tests compiled to WebAssembly and run by node, its figures against the native
 #      build's, and the browser page in headless Chromium, its whole payrolls against
 #      nvcalc-batch's output (web);
-#   8. the first set-up command, scripts/run.sh, on a fresh debootstrapped Debian 12, and beside
-#      it the Debian package (packed from the release build) installed on another, where it
-#      must start;
-#   9. the page's build script, scripts/web.sh, on another (with the WebAssembly libraries
-#      built in step 7), and its page in Chromium.
+#   7. side by side, each on a fresh debootstrapped Debian 12 of its own: the first set-up
+#      command, scripts/run.sh; the Debian package (packed from the release build), installed,
+#      where it must start; and the page's build script, scripts/web.sh (with the WebAssembly
+#      libraries built in step 6), its page in Chromium.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Each stage's elapsed seconds are printed as it ends, and all of them in a table at the end,
@@ -66,8 +66,10 @@ workflow() { (cd "$ROOT_DIR" && cmake --workflow --preset "$1"); }
 stage "Default build"
 workflow release
 
-stage "GNU MPFR backend"
+stage "GNU MPFR backend, with a 64-bit long double"
 workflow mpfr
+grep -q "^NVCALC_EXTENDED_MPFR:BOOL=ON" "$(preset_dir mpfr)/CMakeCache.txt" ||
+  { echo "a 64-bit long double did not choose the MPFR backend"; exit 1; }
 
 stage "Both backends over the same generated cases"
 native="$(preset_dir release)/figures-native.txt"
@@ -80,20 +82,14 @@ if ! cmp -s "$native" "$(preset_dir mpfr)/figures-mpfr.txt"; then
 fi
 echo "identical: $(wc -l <"$native") cases"
 
-stage "Core tests with a 64-bit long double"
-workflow ld64
-"$(preset_dir ld64)/tests/differential/figures_dump" | cmp -s - "$native" ||
-  { echo "the -mlong-double-64 build computes other figures"; exit 1; }
-
-stage "Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers built"
 workflow asan
 
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Reproducible: each target runs a fixed number of inputs from its own fixed seed over the corpus
 # kept in the repository, new inputs going to a folder emptied first; the same run finds the
 # same faults on any machine. Longer exploration from random seeds: scripts/fuzz-explore.sh.
-workflow fuzz
-FUZZ_DIR=$(preset_dir fuzz)
+FUZZ_DIR=$(preset_dir asan)
 declare -A FUZZ_SEED=([read]=1101 [typing]=1102 [format]=1103 [csv]=1104 [xlsx]=1105
   [schedule]=1106)
 declare -A FUZZ_RUNS=([read]=4000000 [typing]=100000 [format]=2000000 [csv]=70000 [xlsx]=30000
@@ -110,11 +106,18 @@ fuzz_target() {
   grep -E "^Done|ERROR|SUMMARY|check failed|runtime error" "$log" || true
   echo "$status" >"$FUZZ_DIR/$target.status"
 }
-# Each fuzzer is one process on one core: the longest runs beside all the others in turn.
-fuzz_target read &
-longest=$!
-for target in typing format csv xlsx schedule; do fuzz_target "$target"; done
-wait "$longest"
+# Each fuzzer is one process on one core: one per core, the longest first, the next starting as
+# soon as any ends.
+running=0
+for target in read format csv xlsx schedule typing; do
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  fuzz_target "$target" &
+  running=$((running + 1))
+done
+wait
 for target in read typing format csv xlsx schedule; do
   status=$(cat "$FUZZ_DIR/$target.status")
   if [ "$status" -ne 0 ]; then
@@ -140,26 +143,30 @@ install_axe "$(preset_dir web)/axe"
 /usr/bin/python3 "$ROOT_DIR/tests/web/payroll_test.py" "$(preset_dir web)/site" \
   "$(preset_dir release)/src/batch/nvcalc-batch" "$ROOT_DIR/tests/batch/fixtures"
 
-stage "Fresh Debian 12: the first set-up command and the Debian package, side by side"
-# Each in a root of its own, mostly waiting for packages: run together, their logs shown after.
+stage "Fresh Debian 12 roots: the first set-up command, the Debian package, the page's build script"
+# Each in a root of its own, mostly waiting for packages: run side by side, their logs shown after.
 fresh_tarball
-install_missing dpkg-dev file
+install_missing dpkg-dev file "${WEB_TEST_PACKAGES[@]}"
 fresh_logs="$ROOT_DIR/build-fresh/logs"
 mkdir -p "$fresh_logs"
+declare -A FRESH_CHECKS=(
+  [run]="scripts/run.sh on a fresh Debian 12"
+  [package]="the Debian package on a fresh Debian 12"
+  [web]="scripts/web.sh on a fresh Debian 12, with the WebAssembly libraries built above"
+)
+declare -A fresh_pid
 bash "$ROOT_DIR/scripts/run-check.sh" >"$fresh_logs/run-check.log" 2>&1 &
-run_check=$!
+fresh_pid[run]=$!
 # packed from the release build, which installs exactly what the package preset's does
 NVCALC_PACKAGE_FROM=$(preset_dir release) bash "$ROOT_DIR/scripts/package-check.sh" \
   >"$fresh_logs/package-check.log" 2>&1 &
-package_check=$!
+fresh_pid[package]=$!
+bash "$ROOT_DIR/scripts/web-check.sh" >"$fresh_logs/web-check.log" 2>&1 &
+fresh_pid[web]=$!
 fresh_status=0
-wait "$run_check" || fresh_status=1
-echo "--- scripts/run.sh on a fresh Debian 12"
-cat "$fresh_logs/run-check.log"
-wait "$package_check" || fresh_status=1
-echo "--- the Debian package on a fresh Debian 12"
-cat "$fresh_logs/package-check.log"
+for check in run package web; do
+  wait "${fresh_pid[$check]}" || { fresh_status=1; echo "--- FAILED: ${FRESH_CHECKS[$check]}"; }
+  echo "--- ${FRESH_CHECKS[$check]}"
+  cat "$fresh_logs/$check-check.log"
+done
 [ "$fresh_status" -eq 0 ] || { echo "a fresh Debian 12 check failed"; exit 1; }
-
-stage "The page's build script on a fresh Debian 12"
-bash "$ROOT_DIR/scripts/web-check.sh"

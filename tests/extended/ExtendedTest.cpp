@@ -11,6 +11,23 @@ namespace {
 
 using ext::Extended;
 
+// The x87's own 80-bit arithmetic, to compare with whatever `long double` is in this build (a
+// double with -mlong-double-64): x86 compilers call its type __float80.
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool kHaveX87 = true;
+using X87 = __float80;
+#else
+constexpr bool kHaveX87 = false;
+using X87 = long double;  // compared with nowhere
+#endif
+
+// Whether an x87 value is finite, without <cmath>, which has no overloads for __float80 where it
+// is not long double.
+bool IsFinite(X87 x) {
+  const auto inf = static_cast<X87>(std::numeric_limits<double>::infinity());
+  return x < inf && x > -inf;
+}
+
 const double kTwoTo63 = std::ldexp(1.0, -63);
 
 // What 1 + x keeps beyond 1, seen through a subtraction that is exact.
@@ -111,7 +128,7 @@ double FromBits(std::uint64_t bits) {
 }  // namespace
 
 // Every double comes in exactly and goes back unchanged, signed zeros and subnormals too; where
-// long double is the x87 format, results of every size round to double as the x87 rounds them.
+// the machine has an x87, results of every size round to double as the x87 rounds them.
 TEST(ExtendedConversion, DoublesInAndOutAsOnTheX87) {
   const double max = std::numeric_limits<double>::max();
   const double smallest = std::numeric_limits<double>::denorm_min();
@@ -132,16 +149,16 @@ TEST(ExtendedConversion, DoublesInAndOutAsOnTheX87) {
     const double b = FromBits((state & ~(0x7FFULL << 52)) | ((state >> 52 & 0x3F) + 990) << 52);
     if (std::isnan(a)) continue;  // MPFR keeps no payload
     ASSERT_EQ(Bits(Extended(a).ToDouble()), Bits(a)) << std::hexfloat << a;
-    if constexpr (std::numeric_limits<long double>::digits == 64) {
+    if constexpr (kHaveX87) {
       for (int operation = 0; operation < 3; ++operation) {
         const Extended e = operation == 0   ? Extended(a) * b
                            : operation == 1 ? Extended(a) / b
                                             : Extended(a) + b;
-        const long double x = operation == 0   ? static_cast<long double>(a) * b
-                              : operation == 1 ? static_cast<long double>(a) / b
-                                               : static_cast<long double>(a) + b;
+        const X87 x = operation == 0   ? static_cast<X87>(a) * b
+                      : operation == 1 ? static_cast<X87>(a) / b
+                                       : static_cast<X87>(a) + b;
         const double expected = static_cast<double>(x);
-        if (std::isinf(expected) && std::isfinite(x)) {
+        if (std::isinf(expected) && IsFinite(x)) {
           ASSERT_THROW(e.ToDouble(), ext::FloatingPointOverflow) << std::hexfloat << a << " " << b;
         } else if (!std::isnan(expected)) {
           ASSERT_EQ(Bits(e.ToDouble()), Bits(expected)) << std::hexfloat << a << " " << b;
@@ -166,7 +183,7 @@ struct Parts {
   return {rounded, (e - rounded).ToDouble()};
 }
 
-[[maybe_unused]] Parts PartsOf(long double x) {
+[[maybe_unused]] Parts PartsOf(X87 x) {
   const auto rounded = static_cast<double>(x);
   return {rounded, static_cast<double>(x - rounded)};
 }
@@ -176,7 +193,7 @@ struct Parts {
 // Sums, differences, products and quotients of full 64-bit operands, close and far apart in
 // size, with carries, cancellations and ties, are bit for bit the x87's.
 TEST(ExtendedArithmetic, SixtyFourBitOperandsAsOnTheX87) {
-  if constexpr (std::numeric_limits<long double>::digits == 64) {
+  if constexpr (kHaveX87) {
     std::uint64_t state = 11;
     const auto next = [&state] {
       state = state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -200,8 +217,8 @@ TEST(ExtendedArithmetic, SixtyFourBitOperandsAsOnTheX87) {
       const double scale = std::ldexp((shape & 4) != 0 ? -1.0 : 1.0, apart);
       const Extended a = Extended(a1) * a2;
       const Extended b = (Extended(b1) * b2) * scale;
-      const long double x = static_cast<long double>(a1) * a2;
-      const long double y = static_cast<long double>(b1) * b2 * scale;
+      const X87 x = static_cast<X87>(a1) * a2;
+      const X87 y = static_cast<X87>(b1) * b2 * scale;
       ASSERT_EQ(PartsOf(a), PartsOf(x));
       ASSERT_EQ(PartsOf(b), PartsOf(y));
       const auto operands = [&] {
@@ -214,10 +231,10 @@ TEST(ExtendedArithmetic, SixtyFourBitOperandsAsOnTheX87) {
       ASSERT_EQ(PartsOf(a * b), PartsOf(x * y)) << operands();
       ASSERT_EQ(PartsOf(a / b), PartsOf(x / y)) << operands();
       ASSERT_EQ(PartsOf(a / b1), PartsOf(x / b1)) << operands();
-      ASSERT_EQ(PartsOf(a / 12.0), PartsOf(x / 12.0L)) << operands();
+      ASSERT_EQ(PartsOf(a / 12.0), PartsOf(x / static_cast<X87>(12.0))) << operands();
     }
   } else {
-    GTEST_SKIP() << "long double is not the x87 format here";
+    GTEST_SKIP() << "no x87 here";
   }
 }
 
