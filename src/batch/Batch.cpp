@@ -374,9 +374,8 @@ void Payroll::OnRow(const Record& record) {
   } else if (!record.problem.empty()) {
     Fail(record, std::string(record.problem));
   } else if (const std::optional<std::size_t> column = NotUnicodeForWorkbook(record)) {
-    Fail(record, fmt::format("column {} holds {}, which is not UTF-8 text: a workbook holds "
-                             "Unicode text only; save the file as UTF-8",
-                             *column + 1, amount::QuoteCell(record.fields[*column])));
+    Fail(record, fmt::format("column {} holds {}, which is not UTF-8 text: {}", *column + 1,
+                             amount::QuoteCell(record.fields[*column]), kUnicodeOnly));
   } else if (record.fieldCount > headerCount_) {
     const std::string hint = DelimiterHint(record);
     Fail(record,
@@ -446,9 +445,8 @@ void Payroll::TakeHeader(const Record& record) {
   columnCount_ = record.fieldCount;
   if (const std::optional<std::size_t> column = NotUnicodeForWorkbook(record)) {
     Stop(Outcome::kRefused,
-         fmt::format("its header cell {}, {}, is not UTF-8 text: a workbook holds Unicode text "
-                     "only; save the file as UTF-8",
-                     *column + 1, amount::QuoteCell(record.fields[*column])));
+         fmt::format("its header cell {}, {}, is not UTF-8 text: {}", *column + 1,
+                     amount::QuoteCell(record.fields[*column]), kUnicodeOnly));
     return;
   }
   const std::optional<std::size_t> earlier = EarlierFiguresStart(record);

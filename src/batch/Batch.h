@@ -25,6 +25,7 @@
 #include "amount/Amount.h"
 #include "batch/Columns.h"
 #include "batch/Csv.h"
+#include "batch/Messages.h"
 #include "batch/NumberForm.h"
 #include "batch/Recode.h"
 #include "batch/Utf16.h"
@@ -38,18 +39,6 @@ enum class FigureForm {
   kMachine,  // rounded as the window shows them, "." decimal, no grouping, "-" for negatives
   kExact,    // the shortest decimal that reads back to the same double
   kWindow,   // the window's texts with the locale's characters
-};
-
-// What a failed row's message may add for the person reading it, pointing at a control of the
-// front-end: the reason itself goes into the row's Error cell as it is, the same in every
-// front-end, and the pointer only where a person reads it (standard error, the page's list).
-enum class Hint { kNone, kLocale, kDelimiter };
-
-// The front-end's words for its controls, as the hints and refusals name them.
-struct ControlWords {
-  std::string locale = "See --locale.";        // reading amounts in the locale's form
-  std::string delimiter = "See --delimiter.";  // choosing the separator
-  std::string sheet = "see --sheet";           // choosing another worksheet
 };
 
 struct Options {
@@ -70,7 +59,7 @@ struct Options {
   bool totals = false;           // sum the figures of computed rows for Total()
   // Called with the number of records read, every kProgressEvery records.
   std::function<void(std::size_t)> progress;
-  ControlWords controls;  // nvcalc-batch's options by default
+  ControlWords controls = kCommandWords;  // the front-end's words for its controls
   // Each row's monthly salary is found for the net monthly salary in its TargetNetMonthlySalary
   // column: written into its MonthlySalary column (appended before the figures where it has
   // none), with the figures of that salary and, in a Note column after Error (and TaxYear), the

@@ -105,9 +105,8 @@ void Payroll::WriteHeader(const Record& record) {
     if (options_.solveSalary) appended.push_back(kNoteColumn);
     if (options_.explain) appended.push_back(kWorkingColumn);
     if (const std::string beyond = sheet_->Header(record, columnCount_, appended); !beyond.empty())
-      Stop(Outcome::kRefused, fmt::format("its header cannot be written to a workbook: {}; write "
-                                          "CSV instead",
-                                          beyond));
+      Stop(Outcome::kRefused, fmt::format("its header cannot be written to a workbook: {}; {}",
+                                          beyond, options_.controls.csvOutput));
     return;
   }
   AppendFields(record);
@@ -210,8 +209,8 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
             sheet_->Row(record, columnCount_ + (addsSalary_ ? 1 : 0), figures,
                         std::size(kOutputFigures), {after, count}, amounts_);
         !beyond.empty())
-      Stop(Outcome::kWriteFailed,
-           fmt::format("{} line {}: {}; write CSV instead", name_, record.line, beyond));
+      Stop(Outcome::kWriteFailed, fmt::format("{} line {}: {}; {}", name_, record.line, beyond,
+                                              options_.controls.csvOutput));
     return;
   }
   const std::string salary = solved ? SalaryText(*solved) : std::string();

@@ -32,12 +32,6 @@ namespace {
 constexpr std::size_t kListedFailures = 100;  // the summary lists these, and counts the rest
 constexpr const char* kWorkbookPath = "/payroll-figures.xlsx";
 
-// The page's controls, as a failed row's message and a refusal point at them.
-const batch::ControlWords kPageControls{
-    .locale = "Choose \"As the calculator shows them\" under \"Figures in the file\".",
-    .delimiter = "Choose it under \"Separator\".",
-    .sheet = "the page reads the first worksheet: make the payroll the first one"};
-
 ssize_t WriteToWorker(void*, const char* bytes, std::size_t size) {
   if (const int failure = nvcalc_write_output(bytes, size)) {
     errno = failure == 1 ? ENOSPC : EIO;
@@ -99,7 +93,7 @@ class WebPayroll {
     }
     if (!compareYear.empty()) options.compareWith = tax::FindTaxYear(compareYear).schedule;
     options.keptFailures = kListedFailures;
-    options.controls = kPageControls;
+    options.controls = batch::kPageWords;
     options.totals = true;
     options.progress = [](std::size_t records) { nvcalc_progress(static_cast<double>(records)); };
     if (workbookOut) {

@@ -3,6 +3,7 @@
 #include "batch/NumberForm.h"
 #include "batch/Utf16.h"
 #include "batch/XlsxReader.h"
+#include "batch/XlsxWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -393,7 +394,7 @@ TEST(BatchInput, TitleRowsAboveTheHeaderAreSkipped) {
 TEST(BatchInput, AFailedRowPointsAtTheFrontEndsControlOnlyWhereAPersonReadsIt) {
   const std::string csv = "Id,MonthlySalary\n1,\"1,000\"\n2,5;6\n3,4\n";
   batch::Options page;
-  page.controls.locale = "Choose \"As the calculator shows them\".";
+  page.controls = batch::kPageWords;
   page.keptFailures = 10;
   for (const batch::Options& options : {batch::Options{}, page}) {
     const Output output = RunPayroll(csv, options);
@@ -402,6 +403,43 @@ TEST(BatchInput, AFailedRowPointsAtTheFrontEndsControlOnlyWhereAPersonReadsIt) {
     EXPECT_EQ(lines[1].find("Choose"), std::string::npos) << lines[1];
     EXPECT_TRUE(Lines(output.errors)[0].ends_with(" " + options.controls.locale)) << output.errors;
   }
+}
+
+// Each front-end's words point at its own controls: the page has no options to name.
+TEST(BatchInput, EachFrontEndsWordsNameItsOwnControls) {
+  for (const auto words : {&batch::ControlWords::locale, &batch::ControlWords::delimiter,
+                           &batch::ControlWords::sheet, &batch::ControlWords::csvOutput}) {
+    const std::string& command = batch::kCommandWords.*words;
+    const std::string& page = batch::kPageWords.*words;
+    EXPECT_NE(command.find("-"), std::string::npos) << command;
+    EXPECT_EQ(page.find("--"), std::string::npos) << page;
+    EXPECT_EQ(page.find("-o"), std::string::npos) << page;
+    EXPECT_NE(page, command);
+  }
+}
+
+// A payroll a worksheet cannot hold is refused in the words of the front-end that writes it.
+TEST(BatchInput, ARefusedWorkbookSaysWhatToDoInTheFrontEndsWords) {
+  std::string csv = "MonthlySalary";
+  for (int i = 0; i < 16'380; ++i) csv += ",c" + std::to_string(i);
+  csv += "\n1000\n";
+  const std::string path = ::testing::TempDir() + "refused-workbook.xlsx";
+  for (const batch::ControlWords& words : {batch::kCommandWords, batch::kPageWords}) {
+    batch::Options options;
+    options.controls = words;
+    std::vector<std::string> formats;
+    for (const tax::Figure figure : batch::kOutputFigures)
+      formats.emplace_back(form::DisplayFormat(figure));
+    batch::XlsxWriter sheet(path, formats);
+    std::FILE* errors = std::tmpfile();
+    batch::Payroll payroll(options, sheet, errors);
+    EXPECT_EQ(payroll.RunText(csv, "wide.csv"), batch::Outcome::kRefused);
+    EXPECT_TRUE(
+        payroll.Problem().ends_with("beyond the 16,384 a worksheet holds; " + words.csvOutput))
+        << payroll.Problem();
+    std::fclose(errors);
+  }
+  std::remove(path.c_str());
 }
 
 // A quote opened by mistake runs on to the next quote: the lines it took are read again.

@@ -334,7 +334,8 @@ class WritingWorkbooks(unittest.TestCase):
         cases = [
             (b"Id,Name,MonthlySalary\n1,a,150000\n2," + b"x" * 40000 + b",150000\n",
              b"long.xlsx failed: standard input line 3: its column 2 holds 40,000 "
-             b"characters, beyond the 32,767 a worksheet's cell holds; write CSV instead"),
+             b"characters, beyond the 32,767 a worksheet's cell holds; write CSV instead (-o with a name "
+             b"ending in .csv, or standard output)"),
             (b",".join([b"MonthlySalary"] + [b"c%d" % i for i in range(16380)]) + b"\n1\n",
              b"its header cannot be written to a workbook: it would have 16,387 columns, beyond "
              b"the 16,384 a worksheet holds"),
