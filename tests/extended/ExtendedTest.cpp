@@ -12,13 +12,13 @@ namespace {
 using ext::Extended;
 
 // The x87's own 80-bit arithmetic, to compare with whatever `long double` is in this build (a
-// double with -mlong-double-64): x86 compilers call its type __float80.
-#if defined(__x86_64__) || defined(__i386__)
+// double with -mlong-double-64): g++ on x86 calls its type __float80.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(__clang__)
 constexpr bool kHaveX87 = true;
 using X87 = __float80;
 #else
-constexpr bool kHaveX87 = false;
-using X87 = long double;  // compared with nowhere
+constexpr bool kHaveX87 = std::numeric_limits<long double>::digits == 64;
+using X87 = long double;
 #endif
 
 // Whether an x87 value is finite, without <cmath>, which has no overloads for __float80 where it
