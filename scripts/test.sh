@@ -47,6 +47,10 @@ stage_table() {
     printf '%-70s %6d\n' "${STAGE_NAMES[$i]}" "${STAGE_SECONDS[$i]}"
   done
   printf '%-70s %6d\n' "Whole run" "$SECONDS"
+  # a stage that stopped the run leaves nothing running beside it
+  local running
+  running=$(jobs -p)
+  [ -z "$running" ] || kill $running 2>/dev/null || true
 }
 trap stage_table EXIT
 
@@ -83,6 +87,18 @@ fi
 echo "identical: $(wc -l <"$native") cases"
 
 stage "Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers built"
+# The WebAssembly libraries for the page, built from Debian's sources beside this stage and the
+# fuzzing: mostly configure scripts, which leave a core idle much of the time, as do the longest
+# test binaries and the last fuzzer. The page's stage waits for them.
+install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+mkdir -p "$WEB_DEPS_DIR"
+web_deps_log="$WEB_DEPS_DIR/built.log"
+(
+  started=$SECONDS
+  build_web_dependencies
+  echo "the WebAssembly libraries built in $((SECONDS - started)) s"
+) >"$web_deps_log" 2>&1 &
+web_deps=$!
 workflow asan
 
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -129,8 +145,10 @@ done
 echo "fuzzing found nothing"
 
 stage "The browser page: the core in WebAssembly, and the page in headless Chromium"
-install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
-build_web_dependencies
+web_deps_status=0
+wait "$web_deps" || web_deps_status=$?
+cat "$web_deps_log"
+[ "$web_deps_status" -eq 0 ] || { echo "the WebAssembly libraries could not be built"; exit 1; }
 web_environment
 workflow web
 node --no-experimental-fetch "$(preset_dir web)/tests/differential/figures_dump.js" |
