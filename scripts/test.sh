@@ -87,18 +87,6 @@ fi
 echo "identical: $(wc -l <"$native") cases"
 
 stage "Whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers built"
-# The WebAssembly libraries for the page, built from Debian's sources beside this stage and the
-# fuzzing: mostly configure scripts, which leave a core idle much of the time, as do the longest
-# test binaries and the last fuzzer. The page's stage waits for them.
-install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
-mkdir -p "$WEB_DEPS_DIR"
-web_deps_log="$WEB_DEPS_DIR/built.log"
-(
-  started=$SECONDS
-  build_web_dependencies
-  echo "the WebAssembly libraries built in $((SECONDS - started)) s"
-) >"$web_deps_log" 2>&1 &
-web_deps=$!
 workflow asan
 
 stage "Fuzzing under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -124,16 +112,16 @@ fuzz_target() {
 }
 # Each fuzzer is one process on one core: one per core, the longest first, the next starting as
 # soon as any ends.
-running=0
+fuzzing=()
 for target in read format csv xlsx schedule typing; do
-  if [ "$running" -ge "$(nproc)" ]; then
-    wait -n
-    running=$((running - 1))
+  if [ "${#fuzzing[@]}" -ge "$(nproc)" ]; then
+    wait -n -p ended "${fuzzing[@]}" || true
+    for i in "${!fuzzing[@]}"; do [ "${fuzzing[$i]}" != "$ended" ] || unset "fuzzing[$i]"; done
   fi
   fuzz_target "$target" &
-  running=$((running + 1))
+  fuzzing+=($!)
 done
-wait
+wait "${fuzzing[@]}"
 for target in read typing format csv xlsx schedule; do
   status=$(cat "$FUZZ_DIR/$target.status")
   if [ "$status" -ne 0 ]; then
@@ -144,47 +132,59 @@ for target in read typing format csv xlsx schedule; do
 done
 echo "fuzzing found nothing"
 
+# Runs the named functions side by side, each one's output into LOGS/NAME.log; shows each log as
+# its function ends, in the order given, and fails if any failed.
+#   side_by_side LOGS NAME...
+side_by_side() {
+  local logs=$1 name status=0
+  shift
+  mkdir -p "$logs"
+  local -A pid
+  for name in "$@"; do
+    "$name" >"$logs/$name.log" 2>&1 &
+    pid[$name]=$!
+  done
+  for name in "$@"; do
+    if wait "${pid[$name]}"; then echo "--- $name"; else status=1; echo "--- $name: FAILED"; fi
+    cat "$logs/$name.log"
+  done
+  return "$status"
+}
+
 stage "The browser page: the core in WebAssembly, and the page in headless Chromium"
-web_deps_status=0
-wait "$web_deps" || web_deps_status=$?
-cat "$web_deps_log"
-[ "$web_deps_status" -eq 0 ] || { echo "the WebAssembly libraries could not be built"; exit 1; }
+install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+build_web_dependencies
 web_environment
 workflow web
-node --no-experimental-fetch "$(preset_dir web)/tests/differential/figures_dump.js" |
-  cmp -s - "$native" || { echo "the WebAssembly build computes other figures"; exit 1; }
-echo "WebAssembly and native figures identical: $(wc -l <"$native") cases"
-/usr/bin/python3 "$ROOT_DIR/tests/web/page_test.py" "$(preset_dir web)/site"
 install_axe "$(preset_dir web)/axe"
-/usr/bin/python3 "$ROOT_DIR/tests/web/product_test.py" "$(preset_dir web)/site" \
-  "$(preset_dir web)/axe/node_modules/axe-core/axe.min.js"
-/usr/bin/python3 "$ROOT_DIR/tests/web/payroll_test.py" "$(preset_dir web)/site" \
-  "$(preset_dir release)/src/batch/nvcalc-batch" "$ROOT_DIR/tests/batch/fixtures"
+# Each mostly one process waiting on another (node, or a browser and its driver): side by side.
+webassembly_figures_as_native() {
+  node --no-experimental-fetch "$(preset_dir web)/tests/differential/figures_dump.js" |
+    cmp -s - "$native" || { echo "the WebAssembly build computes other figures"; return 1; }
+  echo "WebAssembly and native figures identical: $(wc -l <"$native") cases"
+}
+page_tests() { /usr/bin/python3 "$ROOT_DIR/tests/web/page_test.py" "$(preset_dir web)/site"; }
+product_tests() {
+  /usr/bin/python3 "$ROOT_DIR/tests/web/product_test.py" "$(preset_dir web)/site" \
+    "$(preset_dir web)/axe/node_modules/axe-core/axe.min.js"
+}
+payroll_tests() {
+  /usr/bin/python3 "$ROOT_DIR/tests/web/payroll_test.py" "$(preset_dir web)/site" \
+    "$(preset_dir release)/src/batch/nvcalc-batch" "$ROOT_DIR/tests/batch/fixtures"
+}
+side_by_side "$(preset_dir web)/logs" webassembly_figures_as_native page_tests product_tests \
+  payroll_tests
 
 stage "Fresh Debian 12 roots: the first set-up command, the Debian package, the page's build script"
-# Each in a root of its own, mostly waiting for packages: run side by side, their logs shown after.
+# Each in a root of its own, mostly waiting for packages: side by side.
 fresh_tarball
 install_missing dpkg-dev file "${WEB_TEST_PACKAGES[@]}"
-fresh_logs="$ROOT_DIR/build-fresh/logs"
-mkdir -p "$fresh_logs"
-declare -A FRESH_CHECKS=(
-  [run]="scripts/run.sh on a fresh Debian 12"
-  [package]="the Debian package on a fresh Debian 12"
-  [web]="scripts/web.sh on a fresh Debian 12, with the WebAssembly libraries built above"
-)
-declare -A fresh_pid
-bash "$ROOT_DIR/scripts/run-check.sh" >"$fresh_logs/run-check.log" 2>&1 &
-fresh_pid[run]=$!
+run_sh_on_a_fresh_root() { bash "$ROOT_DIR/scripts/run-check.sh"; }
 # packed from the release build, which installs exactly what the package preset's does
-NVCALC_PACKAGE_FROM=$(preset_dir release) bash "$ROOT_DIR/scripts/package-check.sh" \
-  >"$fresh_logs/package-check.log" 2>&1 &
-fresh_pid[package]=$!
-bash "$ROOT_DIR/scripts/web-check.sh" >"$fresh_logs/web-check.log" 2>&1 &
-fresh_pid[web]=$!
-fresh_status=0
-for check in run package web; do
-  wait "${fresh_pid[$check]}" || { fresh_status=1; echo "--- FAILED: ${FRESH_CHECKS[$check]}"; }
-  echo "--- ${FRESH_CHECKS[$check]}"
-  cat "$fresh_logs/$check-check.log"
-done
-[ "$fresh_status" -eq 0 ] || { echo "a fresh Debian 12 check failed"; exit 1; }
+package_on_a_fresh_root() {
+  NVCALC_PACKAGE_FROM=$(preset_dir release) bash "$ROOT_DIR/scripts/package-check.sh"
+}
+# with the WebAssembly libraries the page's stage built
+web_sh_on_a_fresh_root() { bash "$ROOT_DIR/scripts/web-check.sh"; }
+side_by_side "$ROOT_DIR/build-fresh/logs" run_sh_on_a_fresh_root package_on_a_fresh_root \
+  web_sh_on_a_fresh_root
