@@ -9,13 +9,13 @@
 #      the libFuzzer targets (asan);
 #   5. each fuzz target of that build, a fixed number of inputs from a fixed seed over the
 #      repository's corpus;
-#   6. the core's tests compiled to WebAssembly and run by node, its figures against the native
-#      build's, and the browser page in headless Chromium, its whole payrolls against
-#      nvcalc-batch's output (web);
-#   7. side by side, each on a fresh debootstrapped Debian 12 of its own: the first set-up
-#      command, scripts/run.sh; the Debian package (packed from the release build), installed,
-#      where it must start; and the page's build script, scripts/web.sh (with the WebAssembly
-#      libraries built in step 6), its page in Chromium.
+#   6. the core's tests compiled to WebAssembly and run by node (web);
+#   7. side by side: the WebAssembly build's figures against the native build's, the browser
+#      page in headless Chromium, its whole payrolls against nvcalc-batch's output; and each on
+#      a fresh debootstrapped Debian 12 of its own, the first set-up command, scripts/run.sh;
+#      the Debian package (packed from the release build), installed, where it must start; and
+#      the page's build script, scripts/web.sh (with the WebAssembly libraries built in step 6),
+#      its page in Chromium.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Each stage's elapsed seconds are printed as it ends, and all of them in a table at the end,
@@ -151,13 +151,16 @@ side_by_side() {
   return "$status"
 }
 
-stage "The browser page: the core in WebAssembly, and the page in headless Chromium"
+stage "The browser page: the core in WebAssembly"
 install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
 build_web_dependencies
 web_environment
 workflow web
 install_axe "$(preset_dir web)/axe"
-# Each mostly one process waiting on another (node, or a browser and its driver): side by side.
+
+stage "Side by side: the page in headless Chromium, and three fresh Debian 12 roots"
+# Each is mostly one process waiting on another (node, a browser and its driver) or on packages
+# being installed, each fresh root a Debian 12 of its own.
 webassembly_figures_as_native() {
   node --no-experimental-fetch "$(preset_dir web)/tests/differential/figures_dump.js" |
     cmp -s - "$native" || { echo "the WebAssembly build computes other figures"; return 1; }
@@ -172,19 +175,15 @@ payroll_tests() {
   /usr/bin/python3 "$ROOT_DIR/tests/web/payroll_test.py" "$(preset_dir web)/site" \
     "$(preset_dir release)/src/batch/nvcalc-batch" "$ROOT_DIR/tests/batch/fixtures"
 }
-side_by_side "$(preset_dir web)/logs" webassembly_figures_as_native page_tests product_tests \
-  payroll_tests
-
-stage "Fresh Debian 12 roots: the first set-up command, the Debian package, the page's build script"
-# Each in a root of its own, mostly waiting for packages: side by side.
 fresh_tarball
-install_missing dpkg-dev file "${WEB_TEST_PACKAGES[@]}"
+install_missing dpkg-dev file
+# the first set-up command
 run_sh_on_a_fresh_root() { bash "$ROOT_DIR/scripts/run-check.sh"; }
 # packed from the release build, which installs exactly what the package preset's does
 package_on_a_fresh_root() {
   NVCALC_PACKAGE_FROM=$(preset_dir release) bash "$ROOT_DIR/scripts/package-check.sh"
 }
-# with the WebAssembly libraries the page's stage built
+# the page's build script, with the WebAssembly libraries built above
 web_sh_on_a_fresh_root() { bash "$ROOT_DIR/scripts/web-check.sh"; }
-side_by_side "$ROOT_DIR/build-fresh/logs" run_sh_on_a_fresh_root package_on_a_fresh_root \
-  web_sh_on_a_fresh_root
+side_by_side "$ROOT_DIR/build-fresh/logs" run_sh_on_a_fresh_root web_sh_on_a_fresh_root \
+  package_on_a_fresh_root webassembly_figures_as_native page_tests product_tests payroll_tests
