@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "amount/Utf8.h"
 
@@ -98,6 +99,39 @@ std::string SyntaxFault(std::string_view text, const NumberSymbols& symbols) {
   return std::string(otherCharacters);
 }
 
+// Lakh and crore grouping, as written in Pakistan and India: the last three integer digits, then
+// groups of two ("1,50,000", "1,00,00,000"). Only this grouping writes a group of two, so where ","
+// is no decimal character such a text is one amount whatever the locale; it comes back without
+// its grouping, none where the text is not so grouped.
+std::optional<std::string> WithoutLakhGrouping(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < n && IsDigit(text[i])) ++i;
+    return i - start;
+  };
+  const std::size_t lead = digits();
+  if (lead == 0 || lead > 2) return std::nullopt;
+  std::size_t pairs = 0;
+  for (;;) {
+    if (i >= n || text[i] != ',') return std::nullopt;
+    ++i;
+    const std::size_t group = digits();
+    if (group == 3) break;
+    if (group != 2) return std::nullopt;
+    ++pairs;
+  }
+  if (pairs == 0 || (i < n && text[i] == ',')) return std::nullopt;
+  std::string ungrouped;
+  for (std::size_t k = 0; k < i; ++k)
+    if (text[k] != ',') ungrouped += text[k];
+  ungrouped.append(text.substr(i));
+  return ungrouped;
+}
+
 }  // namespace
 
 std::string QuoteCell(std::string_view cell) {
@@ -136,6 +170,9 @@ CellAmount ReadCellAmount(std::string_view cell, const NumberSymbols& symbols) {
     return {0, fmt::format("{} is not UTF-8 text (the byte 0x{:02X} at byte {}); save the file "
                            "as UTF-8 or UTF-16",
                            QuoteCell(cell), static_cast<unsigned char>(cell[bad]), bad + 1)};
+  if (symbols.decimal != "," && symbols.grouping != ".")
+    if (const std::optional<std::string> ungrouped = WithoutLakhGrouping(cell))
+      return ReadCellAmount(*ungrouped, symbols);
   if (const std::string fault = SyntaxFault(cell, symbols); !fault.empty())
     return {0, fmt::format("{} is not an amount: {}", QuoteCell(cell), fault),
             symbols.grouping.empty() &&

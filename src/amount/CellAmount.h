@@ -4,12 +4,14 @@
 // it is typed, so whatever is not plainly an amount is refused with the reason, never read as 0.
 // The form is the window's (spaces, sign, digits, decimal character, exponent), with these
 // differences: the mantissa needs a digit, an exponent needs digits, and a grouping character
-// may stand only between groups of three digits of the integer part. The value is then the one
-// the window reads from the same text.
+// may stand only between groups of three digits of the integer part, or, where "," is not the
+// decimal character, "," in lakh and crore grouping ("1,50,000", "1,00,00,000"), which no other
+// grouping writes. The value is then the one the window reads from the same text.
 //   ReadCellAmount("1,234.5", {",", ".", 2}).value == 1234.5
 //   ReadCellAmount("1,5", {",", ".", 2}).error ==
 //     "\"1,5\" is not an amount: the grouping character \",\" stands where no group of three
 //     digits ends"
+//   ReadCellAmount("1,50,000", {"", ".", 2}).value == 150000
 //   ReadCellAmount("1e", {"", ".", 2}).error == "\"1e\" is not an amount: the exponent has no
 //     digits"
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "amount/CellAmount.h"
+#include "amount/Shown.h"
 #include "amount/Utf8.h"
 #include "batch/MachineForm.h"
 #include "batch/Utf16.h"
@@ -282,8 +283,7 @@ void Payroll::OnRecord(const Record& record) {
       Stop(Outcome::kRefused, fmt::format("its header row: {}", record.problem));
     else
       TakeHeader(record);
-    if (!inHeader_)
-      evidence_ = FormEvidence(reader_ && reader_->Delimiter() == ';' && !record.cells);
+    if (!inHeader_) evidence_ = FormEvidence();
     return;
   }
   // No locale given, the rows wait from the first whose amounts read two ways until a cell
@@ -399,23 +399,43 @@ void Payroll::TakeHeader(const Record& record) {
                      record.faultLine ? record.faultLine : record.line));
     return;
   }
-  inputs_ = FindInputColumns(record.fields, record.fieldCount);
+  inputs_ = FindInputColumns(record.fields, record.fieldCount, options_.keptColumns);
   targetColumn_ = -1;
   if (options_.solveSalary) {
-    for (std::size_t i = 0; i < record.fieldCount && targetColumn_ < 0; ++i)
-      if (NormalizedName(record.fields[i]) == NormalizedName(kTargetColumn))
+    for (std::size_t i = 0; i < record.fieldCount; ++i)
+      for (std::size_t t = 0; t < std::size(kTargetColumns); ++t) {
+        if (NormalizedName(record.fields[i]) != NormalizedName(kTargetColumns[t].name)) continue;
+        if (targetColumn_ >= 0) {
+          Stop(Outcome::kRefused,
+               fmt::format("columns {} ({}) and {} ({}) both name a figure to solve for; keep "
+                           "one of them",
+                           targetColumn_ + 1,
+                           amount::QuoteCell(record.fields[static_cast<std::size_t>(targetColumn_)]),
+                           i + 1, amount::QuoteCell(record.fields[i])));
+          return;
+        }
         targetColumn_ = static_cast<int>(i);
+        target_ = kTargetColumns[t];
+      }
     const bool noInput = std::all_of(inputs_.column.begin(), inputs_.column.end(),
                                      [](int column) { return column < 0; });
-    if (targetColumn_ >= 0 && noInput) inputs_.refusal.clear();  // the target is enough
+    if (targetColumn_ >= 0 && noInput) inputs_.refusal = inputs_.lookalikeRefusal;  // enough
     if (targetColumn_ < 0 && inputs_.refusal.empty()) {
       Stop(Outcome::kRefused,
-           fmt::format("it has no {} column (\"Target net monthly salary\"), which holds the "
-                       "net monthly salary each row wants",
-                       kTargetColumn));
+           fmt::format("it has no column of the figure each row wants: {} (\"Target net "
+                       "monthly salary\"), {} or {}",
+                       kTargetColumns[0].name, kTargetColumns[1].name, kTargetColumns[2].name));
       return;
     }
     addsSalary_ = inputs_.column[0] < 0;
+  }
+  if (inputs_.lookalike >= 0 && inputs_.refusal == inputs_.lookalikeRefusal) {
+    Stop(Outcome::kRefused,
+         fmt::format("{} ({})", inputs_.refusal,
+                     fmt::format(fmt::runtime(options_.controls.keepColumn),
+                                 amount::QuoteCell(record.fields[static_cast<std::size_t>(
+                                     inputs_.lookalike)]))));
+    return;
   }
   if (!inputs_.refusal.empty()) {
     // rows of titles above the header are skipped, so far down as any title goes
@@ -472,7 +492,7 @@ void Payroll::TakeHeader(const Record& record) {
   if (!wroteHeader_) {
     delimiter_ = reader_ ? reader_->Delimiter() : ',';
     firstHeader_ = header;
-    writesYear_ = (options_.yearChosen || options_.compareWith) && yearColumn_ < 0;
+    writesYear_ = yearColumn_ < 0;
     WriteHeader(record);
     return;
   }
@@ -615,11 +635,19 @@ void Payroll::Compute(const Record& record) {
     constexpr std::size_t n = std::size(kComparedFigures);
     for (std::size_t k = 0; k < n; ++k) {
       compared[k] = tax::AmountOf(comparison.other, kComparedFigures[k]);
-      compared[n + k] = tax::ChangeOf(comparison, kComparedFigures[k]);
+      // the change of the figures as written, so that subtracting the two cells gives it; the
+      // exact doubles' difference where the doubles themselves are written (--exact, and a
+      // workbook's number cells)
+      compared[n + k] = options_.output == FigureForm::kExact || sheet_
+                            ? tax::ChangeOf(comparison, kComparedFigures[k])
+                            : amount::ShownDifference(
+                                  tax::AmountOf(comparison.figures, kComparedFigures[k]),
+                                  compared[k]);
     }
     if (options_.totals) {
       comparedTaxTotal_.Add(comparison.other.AnnualTax);
-      taxChangeTotal_.Add(comparison.change.AnnualTax);
+      static_assert(kComparedFigures[0] == tax::Figure::AnnualTax);
+      taxChangeTotal_.Add(compared[n]);
     }
   }
   std::string working;
@@ -647,32 +675,51 @@ void Payroll::Compute(const Record& record) {
             {static_cast<std::size_t>(inputs_.column[k]), tax::AmountOf(figures, tax::kInputs[k])});
     if (solved) amounts_.push_back({static_cast<std::size_t>(targetColumn_), target});
   }
-  WriteRow(record, values, "", working, year, solved, note,
-           options_.compareWith ? compared : nullptr);
+  if (yearFilled_) {
+    // the empty TaxYear cell says which year computed the row
+    std::vector<std::string> fields(
+        record.fields.begin(),
+        record.fields.begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
+    const auto column = static_cast<std::size_t>(yearColumn_);
+    if (fields.size() <= column) fields.resize(column + 1);
+    fields[column] = std::string(year->taxYear) + std::string(kFilledYearSuffix);
+    std::vector<SheetCell> cells;
+    if (record.cells) {
+      cells.assign(record.cells->begin(),
+                   record.cells->begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
+      cells.resize(fields.size());
+      cells[column] = SheetCell{CellType::kText};
+    }
+    WriteRow({fields, fields.size(), record.line, record.fault, record.faultLine,
+              record.cells ? &cells : nullptr, record.problem},
+             values, "", working, year, solved, note, options_.compareWith ? compared : nullptr);
+  } else {
+    WriteRow(record, values, "", working, year, solved, note,
+             options_.compareWith ? compared : nullptr);
+  }
   amounts_.clear();
 }
 
-// The salary for the row's target net monthly salary (read into `target`) with the row's extras;
-// false where the row failed.
+// The salary for the row's target figure (read into `target`) with the row's extras; false where
+// the row failed.
 bool Payroll::Solve(const Record& record, const tax::Schedule& year, tax::SalaryFigures& figures,
                     double& target, std::string& note) {
   const auto column = static_cast<std::size_t>(targetColumn_);
   if (column >= record.fieldCount || record.fields[column].empty()) {
-    Fail(record,
-         fmt::format("{}: the cell is empty: give the net monthly salary wanted", kTargetColumn));
+    Fail(record, fmt::format("{}: the cell is empty: give {}", target_.name, target_.wanted));
     return false;
   }
-  if (!ReadAmount(record, column, kTargetColumn, target)) return false;
-  const solve::Answer answer =
-      solve::SalaryFor(solve::Target::kNetMonthlySalary, target, figures, year);
+  if (!ReadAmount(record, column, target_.name, target)) return false;
+  const solve::Answer answer = solve::SalaryFor(target_.target, target, figures, year);
   if (!answer.error.empty()) {
-    Fail(record, fmt::format("{}: {}", kTargetColumn, answer.error));
+    Fail(record, fmt::format("{}: {}", target_.name, answer.error));
     return false;
   }
   figures = answer.figures;
   for (const solve::Shortfall& shortfall : answer.shortfalls) {
     if (!note.empty()) note += "; ";
-    note += solve::ShortfallText(SalaryText(shortfall.from), SalaryText(shortfall.to));
+    note += solve::ShortfallText(target_.target, SalaryText(shortfall.from),
+                                 SalaryText(shortfall.to));
   }
   return true;
 }

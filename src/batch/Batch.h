@@ -31,6 +31,7 @@
 #include "batch/Utf16.h"
 #include "batch/XlsxWriter.h"
 #include "form/FieldFormats.h"
+#include "solve/SalaryFor.h"
 #include "tax/SalaryFigures.h"
 
 namespace batch {
@@ -50,18 +51,20 @@ struct Options {
   std::string codeset = "UTF-8";  // the locale's character set, for windowInput and kWindow
   std::string sheet;  // a workbook's worksheet to read; empty for the first with a header
   const tax::Schedule* schedule = &tax::SalarySchedule();  // what computes and explains the tax
-  // The year was chosen (--tax-year): every row then says which year computed it, in a TaxYear
-  // column after Error, unless the input has a TaxYear column of its own. A TaxYear input column
-  // sets each row's year; an empty cell there takes `schedule` where the year was chosen, and
-  // fails the row where it was not.
+  // Every row says which year computed it, in a TaxYear column after Error, unless the input
+  // has a TaxYear column of its own. That column sets each row's year; an empty cell there
+  // takes `schedule` where the year was chosen (--tax-year), saying so in the cell, and fails
+  // the row where it was not: the year is never assumed for a row that has a year's cell.
   bool yearChosen = false;
   std::size_t keptFailures = 0;  // how many failed records KeptFailures() lists, the first ones
   bool totals = false;           // sum the figures of computed rows for Total()
   // Called with the number of records read, every kProgressEvery records.
   std::function<void(std::size_t)> progress;
   ControlWords controls = kCommandWords;  // the front-end's words for its controls
-  // Each row's monthly salary is found for the net monthly salary in its TargetNetMonthlySalary
-  // column: written into its MonthlySalary column (appended before the figures where it has
+  // Columns passed through as they are, though they look like an input ("Basic Salary (PKR)").
+  std::vector<std::string> keptColumns;
+  // Each row's monthly salary is found for the figure in its target column (kTargetColumns: the
+  // net monthly salary, the annual tax or the net annual income wanted): written into its MonthlySalary column (appended before the figures where it has
   // none), with the figures of that salary and, in a Note column after Error (and TaxYear), the
   // salaries above it that take home less.
   bool solveSalary = false;
@@ -101,14 +104,29 @@ inline constexpr const auto& kOutputFigures = tax::kOutputs;
 inline constexpr std::string_view kErrorColumn = "Error";
 inline constexpr std::string_view kWorkingColumn = "Working";
 inline constexpr std::string_view kTaxYearColumn = form::kTaxYearKey;
-inline constexpr std::string_view kTargetColumn = form::kTargetNetKey;
+// The columns a salary is solved from, each naming the figure each row wants.
+struct TargetColumn {
+  std::string_view name;
+  solve::Target target;
+  std::string_view wanted;  // what the cell holds, in words
+};
+inline constexpr TargetColumn kTargetColumns[] = {
+    {form::kTargetNetKey, solve::Target::kNetMonthlySalary, "the net monthly salary wanted"},
+    {"TargetAnnualTax", solve::Target::kAnnualTax, "the annual tax wanted"},
+    {"TargetNetAnnualIncome", solve::Target::kAnnualIncome, "the net annual income wanted"},
+};
 inline constexpr std::string_view kNoteColumn = "Note";
+// After the year in an input's empty TaxYear cell, which the run's year computed:
+// "2025-26 (the run's year: the cell was empty)". Read again, the cell names that year.
+inline constexpr std::string_view kFilledYearSuffix = " (the run's year: the cell was empty)";
 // The figures a comparison of years writes, each the compared year's and then each change.
 inline constexpr tax::Figure kComparedFigures[] = {tax::Figure::AnnualTax, tax::Figure::MonthlyTax,
                                                    tax::Figure::NetMonthlySalary};
 inline constexpr std::size_t kComparedColumns = 2 * std::size(kComparedFigures);
-// The names of a comparison's columns, in order: "AnnualTax 2025-26", ..., "AnnualTax change".
-std::vector<std::string> ComparedColumnNames(const tax::Schedule& compared);
+// The names of a comparison's columns, in order, each change saying which year it starts from
+// (`from`: the run's year, or TaxYear where each row has its own):
+//   "AnnualTax 2025-26", ..., "AnnualTax change (2026-27 minus 2025-26)", ...
+std::vector<std::string> ComparedColumnNames(std::string_view from, const tax::Schedule& compared);
 
 enum class Outcome {
   kRead,         // every record of the input has its row
@@ -222,6 +240,7 @@ class Payroll {
   std::string SalaryText(double salary) const;
   static amount::AmountFormat SalaryFormat(const Options& options);
   const tax::Schedule* RowYear(const Record& record);
+  std::string_view ChangeFrom() const;
   // `compared` holds kComparedColumns values where the run compares years and the row computed.
   void WriteRow(const Record& record, const double* figures, std::string_view error,
                 std::string_view working, const tax::Schedule* year,
@@ -244,7 +263,8 @@ class Payroll {
   std::unique_ptr<Recoder> fromUtf8_;
   std::vector<amount::AmountFormat> formats_;  // each figure's, in the output's form
   amount::AmountFormat salaryFormat_;          // a salary found, to the paisa
-  int targetColumn_ = -1;                      // where the net wanted stands, solving
+  int targetColumn_ = -1;                      // where the figure wanted stands, solving
+  TargetColumn target_ = kTargetColumns[0];    // which figure it is
   std::vector<XlsxWriter::Amount> amounts_;    // the row's input cells as read, for a workbook
   bool addsSalary_ = false;  // solving, the input has no MonthlySalary column: one is added
   std::string name_;
@@ -275,6 +295,7 @@ class Payroll {
   std::size_t columnCount_ = 0;           // those passed through: all but figures of an earlier run
   InputColumns inputs_{};
   int yearColumn_ = -1;      // the input's TaxYear column, or -1
+  bool yearFilled_ = false;  // the row's TaxYear cell was empty: the run's year computed it
   bool writesYear_ = false;  // a TaxYear column is appended after Error
   std::string line_;         // the output being gathered
   std::size_t records_ = 0;
@@ -305,14 +326,18 @@ class Payroll {
 // The totals of a run that compared years, for a person: the annual tax of both years over the
 // rows computed, and its change, with `shown`'s characters.
 //   "2026-27 against 2025-26, 2 rows computed: annual tax 3174500.00 against 3685790.00, a
-//    change of -511290.00"
+//    change (2026-27 minus 2025-26) of -511290.00: 511290.00 less in 2026-27"
 std::string ComparisonSummary(const Payroll& payroll, const Options& options,
                               const amount::NumberSymbols& shown);
+// Which year computed a run's rows, for a person: "Tax year: 2025-26.", "Tax year: each row's
+// TaxYear, 2025-26 where the cell is empty.", or, none chosen, "Tax year: 2013-14, the year when
+// none is chosen; see --tax-year." (the front-end's words).
+std::string YearSentence(const Payroll& payroll, const Options& options);
 // What a run did, for a person, a line each, with `shown`'s characters: the rows computed and
-// failed, the blank and title rows skipped, the totals where Options::totals asked for them, and
-// a comparison's summary.
-//   "2 rows computed, 1 with an error.\n1 blank row skipped: no employee, no figures.\n
-//    Annual tax in total: 157,500.00\nNet annual income in total: 1,742,500.00"
+// failed, the year, the blank and title rows skipped, the totals where Options::totals asked for
+// them, and a comparison's summary.
+//   "2 rows computed, 1 with an error.\nTax year: 2025-26.\n1 blank row skipped: no employee, no
+//    figures.\nAnnual tax in total: 157,500.00\nNet annual income in total: 1,742,500.00"
 std::string RunSummary(const Payroll& payroll, const Options& options,
                        const amount::NumberSymbols& shown);
 // The characters of the figures an output writes: the locale's for kWindow, else machine form.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "amount/Amount.h"
 #include "amount/CellAmount.h"
 #include "batch/MachineForm.h"
 #include "batch/NumberForm.h"
@@ -97,6 +98,20 @@ bool Payroll::ReadAmount(const Record& record, std::size_t column, std::string_v
       return false;
     }
   }
+  // "1,000" where nothing decided the form: one with a decimal comma, a thousand grouped the
+  // English way; refused naming both, never read as either
+  if (!options_.windowInput && evidence_.Decided() == NumberForm::kUndecided &&
+      cell.find(',') != std::string::npos && ClassifyCell(cell) == CellForm::kAmbiguous) {
+    Fail(record,
+         fmt::format("{}: {} could be {} with a decimal comma or {} grouped in thousands with "
+                     "\",\", and no amount of this file decides which: write the amount meant "
+                     "without grouping",
+                     name(), amount::QuoteCell(cell),
+                     amount::ShortestText(amount::ReadCellAmount(cell, kDecimalCommaSymbols).value),
+                     amount::ShortestText(amount::ReadCellAmount(cell, {",", ".", 2}).value)),
+         Hint::kLocale);
+    return false;
+  }
   amount::CellAmount read;
   if (toUtf8_ && options_.windowInput && !cell.empty() && !record.cells) {
     const std::optional<std::string> utf8 = (*toUtf8_)(cell);
@@ -129,19 +144,31 @@ bool Payroll::ReadAmount(const Record& record, std::size_t column, std::string_v
 // The schedule a record is computed with: its TaxYear cell's, where it has one, else the run's;
 // null, the record failed, where the cell names no year held.
 const tax::Schedule* Payroll::RowYear(const Record& record) {
-  if (yearColumn_ < 0 || static_cast<std::size_t>(yearColumn_) >= record.fieldCount)
-    return options_.schedule;
-  const std::string& cell = record.fields[static_cast<std::size_t>(yearColumn_)];
+  yearFilled_ = false;
+  if (yearColumn_ < 0) return options_.schedule;
+  // a worksheet row ends at its last value and a CSV row may stop short: a TaxYear cell beyond
+  // the row's end is an empty one, whatever the input's form
+  const auto column = static_cast<std::size_t>(yearColumn_);
+  const std::string_view cell =
+      column < record.fieldCount ? std::string_view(record.fields[column]) : std::string_view();
   if (cell.find_first_not_of(" \t") == std::string::npos) {
-    // an empty cell takes the year the run was given; without one, no year is assumed
-    if (options_.yearChosen) return options_.schedule;
+    // an empty cell takes the year the run was given, and says so; without one, no year is
+    // assumed
+    if (options_.yearChosen) {
+      yearFilled_ = true;
+      return options_.schedule;
+    }
     // worded for every front-end: the command's option and the page's choice alike
     Fail(record, fmt::format("{}: the cell is empty: give the row its year, or choose one for the "
                              "whole file",
                              kTaxYearColumn));
     return nullptr;
   }
-  const tax::TaxYearLookup found = tax::FindTaxYear(cell);
+  // a cell an earlier run filled in is read again as the year it names
+  const std::string_view named =
+      cell.ends_with(kFilledYearSuffix) ? cell.substr(0, cell.size() - kFilledYearSuffix.size())
+                                        : cell;
+  const tax::TaxYearLookup found = tax::FindTaxYear(named);
   if (!found.schedule) Fail(record, fmt::format("{}: {}", kTaxYearColumn, found.error));
   return found.schedule;
 }

@@ -63,6 +63,72 @@ int InputNearlyNamed(std::string_view cell) {
   return -1;
 }
 
+// A header cell's words, in lower case: split at every character that is no letter and where a
+// capital follows a small letter ("MonthlySalary (PKR)" has "monthly", "salary", "pkr").
+std::vector<std::string> Words(std::string_view cell) {
+  std::vector<std::string> words;
+  std::string word;
+  char before = ' ';
+  for (const char c : cell) {
+    const bool small = c >= 'a' && c <= 'z';
+    const bool capital = c >= 'A' && c <= 'Z';
+    if ((!small && !capital) || (capital && before >= 'a' && before <= 'z')) {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    }
+    if (small || capital) word += capital ? static_cast<char>(c - 'A' + 'a') : c;
+    before = c;
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// Whether a header cell is one of the columns this program reads or writes beside the inputs:
+// the figures it appends (and a comparison's columns after them), Error, Working, Note, TaxYear
+// and the net wanted.
+bool IsOwnColumn(std::string_view cell) {
+  const std::string name = NormalizedName(cell);
+  for (const tax::Figure figure : tax::kOutputs)
+    if (name.starts_with(NormalizedName(ColumnName(figure))) ||
+        name.starts_with(NormalizedName(form::Caption(figure))))
+      return true;
+  for (const std::string_view own :
+       {std::string_view("Error"), std::string_view("Working"), std::string_view("Note"),
+        std::string_view(form::kTaxYearKey), std::string_view(form::kTaxYearCaption),
+        std::string_view(form::kTargetNetKey)})
+    if (name == NormalizedName(own)) return true;
+  return false;
+}
+
+// The inputs a header cell that names none looks like: it carries a word of an input's caption
+// ("Monthly Salary (PKR)", "Bonus", "Overtime Pay") or is a near spelling of an input's name
+// ("Gratuty", "Over-Tme"). Where it looks like none, empty.
+std::vector<std::size_t> InputsResembled(std::string_view cell) {
+  std::vector<std::size_t> resembled;
+  if (cell.size() > kHintedCellAtMost || IsOwnColumn(cell)) return resembled;
+  const std::vector<std::string> words = Words(cell);
+  std::string joined;  // "Over Time Pay" holds "overtime" too
+  for (const std::string& word : words) joined += word;
+  const std::string name = NormalizedName(cell);
+  for (std::size_t k = 0; k < kInputCount; ++k) {
+    bool looks = false;
+    for (const std::string& word : Words(form::Caption(Input(k))))
+      looks = looks || std::find(words.begin(), words.end(), word) != words.end() ||
+              (word.size() >= 8 && joined.find(word) != std::string::npos);
+    for (const std::string_view known :
+         {ColumnName(Input(k)), std::string_view(form::Caption(Input(k)))}) {
+      // one slip in a short name, two in a longer one; never "Id" for "Eid"
+      const std::string target = NormalizedName(known);
+      const std::size_t slips = target.size() <= 5 ? 1 : 2;
+      const std::size_t apart =
+          name.size() > target.size() ? name.size() - target.size() : target.size() - name.size();
+      looks = looks || (name.size() >= 3 && apart <= slips && EditDistance(name, target) <= slips);
+    }
+    if (looks) resembled.push_back(k);
+  }
+  return resembled;
+}
+
 std::string NamesLookedFor() {
   std::string names;
   for (std::size_t k = 0; k < kInputCount; ++k) {
@@ -127,7 +193,8 @@ std::string NormalizedName(std::string_view name) {
   return normalized;
 }
 
-InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_t count) {
+InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_t count,
+                              std::span<const std::string> kept) {
   InputColumns found;
   found.column.fill(-1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -143,7 +210,35 @@ InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_
     }
     column = static_cast<int>(i);
   }
-  if (std::all_of(found.column.begin(), found.column.end(), [](int c) { return c < 0; })) {
+  const bool noInput =
+      std::all_of(found.column.begin(), found.column.end(), [](int c) { return c < 0; });
+  // A column that looks like an input but is none would be passed through unread, its amounts
+  // left out of every figure: refused, unless it is named as an ordinary column.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (InputNamed(header[i]) >= 0 ||
+        std::any_of(kept.begin(), kept.end(), [&](const std::string& name) {
+          return NormalizedName(name) == NormalizedName(header[i]);
+        }))
+      continue;
+    const std::vector<std::size_t> resembled = InputsResembled(header[i]);
+    if (resembled.empty()) continue;
+    std::string inputs;
+    for (std::size_t n = 0; n < resembled.size(); ++n)
+      inputs += fmt::format("{}{}", n == 0 ? "" : n + 1 == resembled.size() ? " or " : ", ",
+                            ColumnName(Input(resembled[n])));
+    found.lookalike = static_cast<int>(i);
+    found.lookalikeRefusal = fmt::format(
+        "its column {}, {}, looks like the input {} but is not its name, so its amounts would "
+        "be left out of every figure: rename the column {} to read it as that input, or pass it "
+        "through as an ordinary column",
+        i + 1, amount::QuoteCell(header[i]), inputs, ColumnName(Input(resembled.front())));
+    break;
+  }
+  if (!noInput && found.lookalike >= 0) {
+    found.refusal = found.lookalikeRefusal;
+    return found;
+  }
+  if (noInput) {
     found.refusal = NoInputRefusal(header, count);
     const auto end = header.begin() + static_cast<std::ptrdiff_t>(count);
     found.titleLike = std::none_of(header.begin(), end, LooksLikeAmount) &&

@@ -61,6 +61,10 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.add_option("--compare-tax-year", compareYear);
   app.add_option("--schedule", scheduleFile);
   app.add_option("--print-schedule", printSchedule);
+  std::vector<std::string> kept;
+  app.add_option("--keep-column", kept)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("files", command.files);
 
   // The words of a value missing after its option, by the option's name.
@@ -74,6 +78,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       {"--schedule",
        "--schedule needs a schedule file (--print-schedule writes one to start from)"},
       {"--print-schedule", "--print-schedule needs a tax year such as 2025-26"},
+      {"--keep-column", "--keep-column needs the name of a column"},
   };
   // "--sheet=" gives an empty value, where CLI11 would take the next argument for it
   for (const std::string& argument : arguments) {
@@ -122,6 +127,7 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   }
 
   if (exact) command.options.output = FigureForm::kExact;
+  command.options.keptColumns = std::move(kept);
   if (taxYear) {
     const tax::TaxYearLookup year = tax::FindTaxYear(*taxYear);
     if (!year.schedule) return UsageError(year.error);
@@ -170,7 +176,7 @@ std::string TaxYearList() {
 }
 
 std::string HelpText() {
-  static constexpr std::string_view kHelp = R"(Usage: nvcalc-batch [OPTION]... [FILE]...
+  static constexpr std::string_view kHelp = R"help(Usage: nvcalc-batch [OPTION]... [FILE]...
 Computes the Pakistan salary income tax of a tax year ({} unless --tax-year names another,
 {} to {}) for every row of payroll files, CSV, .xlsx workbooks or
 OpenDocument spreadsheets (.ods), with exactly the figures of the NV-ITCalculator window, and
@@ -182,9 +188,13 @@ worksheet --sheet names, or else of the first worksheet that has a header (the r
 letter case, spaces, "_", "-" and "/": by field name (MonthlySalary, Eid, Performance, Leave,
 OverTime, Other, Gratuity) or by the window's caption ("Monthly Salary", "Eid/Christmas
 Bonus", "Performance Bonus", "Leave Encashment", "Overtime", "Other", "Gratuity"). A header
-that names no input, or one input twice, is refused. A missing input column or an empty cell
-counts 0. Every other column passes through unchanged, in place. The columns TotalTaxable,
-AnnualTax, MonthlyTax, AnnualIncome, NetMonthlySalary and Error are appended.
+that names no input, or one input twice, is refused, and so is one with a column that looks like
+an input but names none ("Monthly Salary (PKR)", "Eid Bonus", "Overtime Pay", "Gratuty"),
+whose amounts would otherwise be left out: rename it, or pass it through with --keep-column. A
+missing input column or an empty cell counts 0. Every other column passes through unchanged, in
+place. The columns TotalTaxable, AnnualTax, MonthlyTax, AnnualIncome, NetMonthlySalary, Error
+and TaxYear (the year that computed the row) are appended; where no year is chosen, standard
+error says so.
 
 Cells are separated by ',', ';' or tabs, whichever the header line has most of, and the output
 is separated the same way. A file in UTF-16 with a byte order mark ("Unicode text") is read
@@ -197,16 +207,19 @@ Options:
                    digits, and write the figures exactly as the window shows them, in the
                    locale's character set
   --tax-year YEAR  compute with the tables of the tax year YEAR: 2025-26, 2025-2026, TY2026
-                   or 2026 (a tax year is named by the year it ends in); every row then
-                   says its year in a TaxYear column after Error. A TaxYear input column
-                   ("Tax year" and the like) gives each row its own year, an empty cell
-                   the one of --tax-year
+                   or 2026 (a tax year is named by the year it ends in; FY2025-26 and
+                   FY26 name the fiscal year that is tax year 2025-26). A TaxYear input
+                   column ("Tax year" and the like) gives each row its own year; an empty
+                   cell there takes the year of --tax-year and says so ("2025-26 (the run's
+                   year: the cell was empty)"), and without --tax-year fails its row
   --list-tax-years show the tax years held, newest first, each with its Act, and exit
   --solve-for MonthlySalary
-                   find each row's monthly salary from the net monthly salary it wants, in
-                   a TargetNetMonthlySalary column ("Target net monthly salary"): the
-                   smallest salary to the paisa whose net monthly salary, as the window
-                   shows it, is at least that, with the row's extras and year. It goes into
+                   find each row's monthly salary from the figure it wants, in one target
+                   column: TargetNetMonthlySalary ("Target net monthly salary"; it includes
+                   a twelfth of the yearly extras, as the window's does), TargetAnnualTax
+                   or TargetNetAnnualIncome: the smallest salary to the paisa whose figure,
+                   as the window shows it, is at least that, with the row's extras and
+                   year. It goes into
                    the MonthlySalary column (added before the figures where there is none),
                    the figures are that salary's, and a Note column after Error says where
                    higher salaries take home less again (past the surcharge's threshold). In
@@ -215,10 +228,13 @@ Options:
                    compute every row by YEAR too and append, after Error and TaxYear
                    (then always written), "AnnualTax YEAR", "MonthlyTax YEAR" and
                    "NetMonthlySalary YEAR" (YEAR's figures, YEAR as the title writes it) and
-                   "AnnualTax change", "MonthlyTax change" and "NetMonthlySalary change"
-                   (the row's figure minus YEAR's: the exact difference of the two doubles,
-                   rounded once). A row that fails in either year is an error row. The
-                   total annual tax of both years and its change go to standard error
+                   "AnnualTax change (2026-27 minus YEAR)" and the like (the row's year
+                   before "minus", TaxYear where each row has its own): the row's figure as
+                   written minus YEAR's as written, so that subtracting the two cells gives
+                   it to the paisa (with --exact, and in a workbook, whose cells hold the
+                   doubles, their exact difference rounded once). A row that fails in either
+                   year is an error row. The total annual tax of both years and its change
+                   go to standard error, the direction said in words
   --schedule FILE  compute by the schedule in FILE, a TOML file (a Finance Bill, a proposal)
                    that --print-schedule starts: its rows are checked as the shipped years'
                    are, and a fault is refused with its line and column. Every row says
@@ -228,6 +244,9 @@ Options:
                    and exit; read back with --schedule, it computes the same figures
   --exact          write each figure as the shortest decimal that reads back to the same double
   --explain        append a Working column: how the annual tax was worked out
+  --keep-column NAME
+                   pass the column NAME through as an ordinary column, though it looks like
+                   an input; give it once for each such column
   --delimiter C    cells are separated by C (',', ';', '|', 'tab', ...), not by what the header
                    line suggests
   --sheet NAME     read the worksheet NAME of a workbook, not the first with a header
@@ -241,11 +260,12 @@ Options:
 Without --locale, amounts are read in machine form (an optional sign, digits with at least one
 before or after the "." decimal, an optional exponent with digits, no grouping), or with
 decimal commas and "." grouping ("150.000,50", as spreadsheets export in much of Europe) where
-the file decides it: a cell that reads only that way, or ";" between the cells. A cell that
-reads both ways as different amounts ("150.000": 150 or 150,000) is read only once the file has
-decided, and fails its row where nothing does; a cell written the other way fails its row. The
-figures are written rounded as the window shows them, with "." decimal, no grouping and "-" for
-negatives.
+the file decides it: a cell that reads only that way. The separator decides nothing. A cell that
+reads both ways as different amounts ("150.000": 150 or 150,000; "1,000": 1 or 1,000) is read
+only once the file has decided, and fails its row where nothing does; a cell written the other
+way fails its row. Lakh and crore grouping ("1,50,000", "1,00,00,000") is read wherever ","
+is no decimal character, with or without --locale: no other grouping writes it. The figures are
+written rounded as the window shows them, with "." decimal, no grouping and "-" for negatives.
 
 In a workbook, an input cell that holds a number is read as the double the file stores, and
 one that holds text as an amount written out as above; a boolean, an error value, a date or a
@@ -276,6 +296,8 @@ Each option by example:
   nvcalc-batch --list-tax-years            the years held, newest first
   nvcalc-batch --solve-for MonthlySalary wanted.csv
                                            each row's salary from the net it wants
+  nvcalc-batch --keep-column "Basic Salary" pay.csv
+                                           a column passed through, not read as an input
   nvcalc-batch --print-schedule 2026-27 > bill.toml
                                            last year's table, to change as the budget does
   nvcalc-batch --schedule bill.toml --compare-tax-year 2026-27 pay.csv
@@ -289,9 +311,10 @@ Example:
   7,Amina,150000,100000
   8,Bilal,30000,
   $ nvcalc-batch payroll.csv
-  Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error
-  7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,
-  8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,
+  Id,Name,MonthlySalary,Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear
+  7,Amina,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,,2013-14
+  8,Bilal,30000,,360000,0.00,0.00,360000.00,30000.00,,2013-14
+  nvcalc-batch: Tax year: 2013-14, the year when none is chosen; see --tax-year.
   $ nvcalc-batch --sheet "March 2014" payroll.xlsx -o payroll-tax.xlsx
   $ cat wanted.csv
   Id,TargetNetMonthlySalary
@@ -310,11 +333,11 @@ Example:
   7,Amina,300000
   8,Bilal,1000000
   $ nvcalc-batch --tax-year 2026-27 --compare-tax-year 2025-26 budget.csv
-  Id,Name,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear,AnnualTax 2025-26,MonthlyTax 2025-26,NetMonthlySalary 2025-26,AnnualTax change,MonthlyTax change,NetMonthlySalary change
-  7,Amina,300000,3600000,416000.00,34666.67,3184000.00,265333.33,,2026-27,466000.00,38833.33,261166.67,-50000.00,-4166.67,4166.67
+  Id,Name,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear,AnnualTax 2025-26,MonthlyTax 2025-26,NetMonthlySalary 2025-26,AnnualTax change (2026-27 minus 2025-26),MonthlyTax change (2026-27 minus 2025-26),NetMonthlySalary change (2026-27 minus 2025-26)
+  7,Amina,300000,3600000,416000.00,34666.67,3184000.00,265333.33,,2026-27,466000.00,38833.33,261166.67,-50000.00,-4166.66,4166.66
   8,Bilal,1000000,12000000,3174000.00,264500.00,8826000.00,735500.00,,2026-27,3685290.00,307107.50,692892.50,-511290.00,-42607.50,42607.50
-  nvcalc-batch: 2026-27 against 2025-26, 2 rows computed: annual tax 3590000.00 against 4151290.00, a change of -561290.00
-)";
+  nvcalc-batch: 2026-27 against 2025-26, 2 rows computed: annual tax 3590000.00 against 4151290.00, a change (2026-27 minus 2025-26) of -561290.00: 561290.00 less in 2026-27
+)help";
   return fmt::format(fmt::runtime(kHelp), tax::SalarySchedule().taxYear,
                      tax::TaxYears().front().taxYear, tax::TaxYears().back().taxYear);
 }

@@ -22,6 +22,10 @@ struct ControlWords {
   std::string delimiter;  // a sentence: choosing the separator
   std::string sheet;      // a clause: choosing another worksheet
   std::string csvOutput;  // a clause: writing CSV where a workbook cannot hold the rows
+  // a clause: passing a column that looks like an input through as an ordinary one; "{}" stands
+  // for the column's name, quoted
+  std::string keepColumn;
+  std::string taxYear;  // a clause: choosing the tax year
 };
 
 // nvcalc-batch's options.

@@ -135,6 +135,10 @@ int Run(int argc, char** argv) {
   if (workbook && !workbook->Close(error))
     return Failure("writing " + output.Name() + " failed: " + error);
   if (!output.Commit(error)) return Failure(error);
+  // the year said where nothing else chose it: a run of the default year is never silent
+  if (!command.options.yearChosen && !payroll.RowYears() && payroll.Records() > 0)
+    std::fprintf(stderr, "nvcalc-batch: %s\n",
+                 batch::YearSentence(payroll, command.options).c_str());
   if (command.options.compareWith)
     std::fprintf(
         stderr, "nvcalc-batch: %s\n",

@@ -50,9 +50,8 @@ void FormEvidence::See(std::string_view cell, std::size_t line) {
 }
 
 std::string FormEvidence::Why() const {
-  if (decided_ != NumberForm::kUndecided)
-    return fmt::format("line {} writes {}", line_, amount::QuoteCell(cell_));
-  return semicolons_ ? "its cells are separated by \";\"" : "";
+  if (decided_ == NumberForm::kUndecided) return "";
+  return fmt::format("line {} writes {}", line_, amount::QuoteCell(cell_));
 }
 
 }  // namespace batch

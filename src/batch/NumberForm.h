@@ -3,13 +3,13 @@
 // Which way a payroll file writes its amounts when no locale is given: with a decimal point and
 // no grouping (machine form), or with decimal commas and "." grouping, as spreadsheets export
 // them across much of Europe. A cell that reads only one way decides its file; a cell that reads
-// both ways as different amounts ("150.000": 150 or 150,000) waits for one that decides, or for
-// a ";" between the cells, which only such exports write. Never a guess: where nothing decides,
-// such a cell is refused.
+// both ways as different amounts ("150.000": 150 or 150,000; "1,000": one or a thousand) waits
+// for one that decides. The separator between the cells decides nothing: ";" is written by
+// exports with either form. Never a guess: where nothing decides, such a cell is refused.
 //   ClassifyCell("150.000,50") == CellForm::kDecimalCommaOnly
 //   ClassifyCell("150.000") == CellForm::kAmbiguous     ClassifyCell("1.5") == kMachineOnly
 //   ClassifyCell("150000") == CellForm::kEither          ClassifyCell("0.125") == kMachineOnly
-//   FormEvidence evidence(false);
+//   FormEvidence evidence;
 //   evidence.See("150.000", 2);     // Decided() == kUndecided
 //   evidence.See("64.000,50", 3);   // Decided() == kDecimalComma
 //   evidence.Why() == "line 3 writes \"64.000,50\""
@@ -42,24 +42,17 @@ std::string_view FormName(NumberForm form);
 // What an input's cells have said of its form so far.
 class FormEvidence {
  public:
-  // `semicolons`: the input separates its cells with ";".
-  explicit FormEvidence(bool semicolons = false) : semicolons_(semicolons) {}
-
   // Takes one amount cell of the input's line `line`; the first cell that reads one way only
   // decides.
   void See(std::string_view cell, std::size_t line);
   // The form a cell decided, or kUndecided.
   NumberForm Decided() const { return decided_; }
-  // The form where no cell decides: decimal commas in an input separated by ";", else machine
-  // form (where a cell that reads both ways is refused).
-  NumberForm Undecided() const {
-    return semicolons_ ? NumberForm::kDecimalComma : NumberForm::kMachine;
-  }
-  // Why the input is read in its form, for a message: the cell that decided it, or the ";".
+  // The form where no cell decides: machine form, where a cell that reads both ways is refused.
+  static NumberForm Undecided() { return NumberForm::kMachine; }
+  // Why the input is read in its form, for a message: the cell that decided it; "" where none did.
   std::string Why() const;
 
  private:
-  bool semicolons_;
   NumberForm decided_ = NumberForm::kUndecided;
   std::size_t line_ = 0;
   std::string cell_;  // the cell that decided

@@ -70,13 +70,19 @@ std::size_t ComparedFigureIndex(std::size_t k) {
 
 }  // namespace
 
-std::vector<std::string> ComparedColumnNames(const tax::Schedule& compared) {
+std::vector<std::string> ComparedColumnNames(std::string_view from, const tax::Schedule& compared) {
   std::vector<std::string> names;
   for (const tax::Figure figure : kComparedFigures)
     names.push_back(fmt::format("{} {}", ColumnName(figure), compared.taxYear));
   for (const tax::Figure figure : kComparedFigures)
-    names.push_back(fmt::format("{} change", ColumnName(figure)));
+    names.push_back(fmt::format("{} change ({} minus {})", ColumnName(figure), from,
+                                compared.taxYear));
   return names;
+}
+
+// The year a comparison's changes start from: the run's, or each row's own.
+std::string_view Payroll::ChangeFrom() const {
+  return yearColumn_ >= 0 ? kTaxYearColumn : std::string_view(options_.schedule->taxYear);
 }
 
 amount::AmountFormat Payroll::SalaryFormat(const Options& options) {
@@ -99,7 +105,7 @@ void Payroll::WriteHeader(const Record& record) {
     appended.push_back(kErrorColumn);
     if (writesYear_) appended.push_back(kTaxYearColumn);
     const std::vector<std::string> compared = options_.compareWith
-                                                  ? ComparedColumnNames(*options_.compareWith)
+                                                  ? ComparedColumnNames(ChangeFrom(), *options_.compareWith)
                                                   : std::vector<std::string>();
     for (const std::string& name : compared) appended.push_back(name);
     if (options_.solveSalary) appended.push_back(kNoteColumn);
@@ -125,7 +131,7 @@ void Payroll::WriteHeader(const Record& record) {
     line_.append(kTaxYearColumn);
   }
   if (options_.compareWith)
-    for (const std::string& name : ComparedColumnNames(*options_.compareWith)) {
+    for (const std::string& name : ComparedColumnNames(ChangeFrom(), *options_.compareWith)) {
       line_ += delimiter_;
       AppendText(name);
     }
@@ -227,7 +233,7 @@ void Payroll::WriteRow(const Record& record, const double* figures, std::string_
   AppendCsvField(line_, error, delimiter_);
   if (writesYear_) {
     line_ += delimiter_;
-    line_.append(yearText);
+    AppendText(yearText);  // a schedule file's label may hold the separator, quotes, line ends
   }
   if (options_.compareWith)
     for (std::size_t k = 0; k < kComparedColumns; ++k) {
@@ -291,6 +297,7 @@ std::string RunSummary(const Payroll& payroll, const Options& options,
                                amount::FormatAmount(static_cast<double>(payroll.Failures()),
                                                     "#,##0", shown))
                  : ".";
+  summary += "\n" + YearSentence(payroll, options);
   if (payroll.BlankRows() > 0)
     summary += "\n" + count(payroll.BlankRows(), "blank row", "blank rows") +
                " skipped: no employee, no figures.";
@@ -322,13 +329,35 @@ std::string ComparisonSummary(const Payroll& payroll, const Options& options,
   const std::size_t rows = payroll.Computed();
   const std::string years = payroll.RowYears() ? fmt::format("each row's {}", kTaxYearColumn)
                                                : std::string(options.schedule->taxYear);
-  std::string summary = fmt::format("{} against {}, {} {} computed", years,
-                                    options.compareWith->taxYear, rows, rows == 1 ? "row" : "rows");
-  if (rows > 0)
-    summary += fmt::format(
-        ": annual tax {} against {}, a change of {}", payroll.AnnualTaxTotal().Text(shown),
-        payroll.ComparedAnnualTaxTotal().Text(shown), payroll.AnnualTaxChangeTotal().Text(shown));
-  return summary;
+  const std::string_view other = options.compareWith->taxYear;
+  std::string summary =
+      fmt::format("{} against {}, {} {} computed", years, other, rows, rows == 1 ? "row" : "rows");
+  if (rows == 0) return summary;
+  const std::string tax = payroll.AnnualTaxTotal().Text(shown);
+  const std::string otherTax = payroll.ComparedAnnualTaxTotal().Text(shown);
+  const std::string change = payroll.AnnualTaxChangeTotal().Text(shown);
+  if (tax.empty() || otherTax.empty() || change.empty())
+    return summary + ": the annual tax is too large to total";
+  summary += fmt::format(": annual tax {} against {}, a change ({} minus {}) of {}", tax, otherTax,
+                         years, other, change);
+  // the direction in words too, so that the sign is never the only thing that says it
+  const std::string_view magnitude = std::string_view(change).substr(change[0] == '-' ? 1 : 0);
+  if (magnitude.find_first_not_of("0" + shown.grouping + shown.decimal) == std::string::npos)
+    return summary + ": the same in both";
+  return summary + fmt::format(": {} {} in {}", magnitude, change[0] == '-' ? "less" : "more",
+                               payroll.RowYears() ? "the rows' own years" : years);
+}
+
+std::string YearSentence(const Payroll& payroll, const Options& options) {
+  const std::string_view year = options.schedule->taxYear;
+  if (payroll.RowYears())
+    return options.yearChosen
+               ? fmt::format("Tax year: each row's {}, {} where the cell is empty.",
+                             kTaxYearColumn, year)
+               : fmt::format("Tax year: each row's {}.", kTaxYearColumn);
+  if (options.yearChosen) return fmt::format("Tax year: {}.", year);
+  return fmt::format("Tax year: {}, the year when none is chosen; {}.", year,
+                     options.controls.taxYear);
 }
 
 }  // namespace batch

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "amount/Shown.h"
 #include "explain/ExplainText.h"
 #include "form/FieldFormats.h"
 #include "tax/Compare.h"
@@ -36,7 +37,9 @@ YearComparison CompareYears(const tax::SalaryFigures& inputs, const tax::Schedul
     result.figures.push_back({figure,
                               amount::FormatAmount(tax::AmountOf(comparison.other, figure),
                                                    form::DisplayFormat(figure), symbols),
-                              Signed(tax::ChangeOf(comparison, figure), figure, symbols)});
+                              Signed(amount::ShownDifference(tax::AmountOf(comparison.figures, figure),
+                                                             tax::AmountOf(comparison.other, figure)),
+                                     figure, symbols)});
   result.whatChanged = WhatChanged(*tax::Explain(comparison.figures, year),
                                    *tax::Explain(comparison.other, other), symbols);
   return result;

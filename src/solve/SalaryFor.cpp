@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "amount/Amount.h"
+#include "amount/Shown.h"
 
 namespace solve {
 namespace {
@@ -15,27 +16,9 @@ namespace {
 using Paisa = std::int64_t;
 
 constexpr Paisa kHighestPaisa = static_cast<Paisa>(kHighestSalary * 100);
-const amount::NumberSymbols kPlain{"", ".", 2};
 
 double Salary(Paisa paisa) {
   return static_cast<double>(paisa) / 100;  // the double a typed "833333.33" reads as
-}
-
-// A figure as the window shows it with two decimals, in cents; none where it shows no such
-// number (an overflow).
-std::optional<std::int64_t> ShownCents(double figure) {
-  const double magnitude = std::fabs(figure);
-  if (magnitude >= 1)
-    if (const std::optional<std::uint64_t> digits = amount::ShownDigitsAwayFromHalf(magnitude, 2))
-      return figure < 0 ? -static_cast<std::int64_t>(*digits) : static_cast<std::int64_t>(*digits);
-  const std::string shown = amount::FormatAmount(figure, ",0.00;(,0.00)", kPlain);
-  const bool negative = shown.starts_with('(');
-  std::int64_t cents = 0;
-  for (const char c : shown) {
-    if (c == 'E') return std::nullopt;
-    if (c >= '0' && c <= '9') cents = cents * 10 + (c - '0');
-  }
-  return negative ? -cents : cents;
 }
 
 class Search {
@@ -57,7 +40,7 @@ class Search {
     const double figure = target_ == Target::kNetMonthlySalary ? figures.NetMonthlySalary
                           : target_ == Target::kAnnualIncome   ? figures.AnnualIncome
                                                                : figures.AnnualTax;
-    const std::optional<std::int64_t> shown = ShownCents(figure);
+    const std::optional<std::int64_t> shown = amount::ShownCents(figure);
     return shown && *shown >= wanted_;
   }
 
@@ -124,7 +107,7 @@ Answer SalaryFor(Target target, double amount, const tax::SalaryFigures& extras,
     answer.error = "the target is negative: no salary is needed for it";
     return answer;
   }
-  const std::optional<std::int64_t> wanted = ShownCents(amount);
+  const std::optional<std::int64_t> wanted = amount::ShownCents(amount);
   if (!wanted || amount >= 1e15) {
     answer.error = "the target is beyond what the window shows in full";
     return answer;
@@ -174,7 +157,12 @@ Answer SalaryFor(Target target, double amount, const tax::SalaryFigures& extras,
 }
 
 std::string ShortfallText(std::string_view from, std::string_view to) {
-  return fmt::format("every salary from {} to {} a month takes home less", from, to);
+  return ShortfallText(Target::kNetMonthlySalary, from, to);
+}
+
+std::string ShortfallText(Target target, std::string_view from, std::string_view to) {
+  return fmt::format("every salary from {} to {} a month {}", from, to,
+                     target == Target::kAnnualTax ? "pays less tax" : "takes home less");
 }
 
 }  // namespace solve

@@ -54,5 +54,7 @@ Answer SalaryFor(Target target, double amount, const tax::SalaryFigures& extras,
 //   ShortfallText("833,333.34", "865,843.41") ==
 //       "every salary from 833,333.34 to 865,843.41 a month takes home less"
 std::string ShortfallText(std::string_view from, std::string_view to);
+// The same for the figure a search aims at: "... a month pays less tax" for the annual tax.
+std::string ShortfallText(Target target, std::string_view from, std::string_view to);
 
 }  // namespace solve

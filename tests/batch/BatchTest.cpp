@@ -71,7 +71,7 @@ struct FormCase {
   std::string name;
   std::string salary;  // the MonthlySalary cell
   batch::Options options;
-  std::string figures;  // what follows the input columns, Error column included
+  std::string figures;  // what follows the input columns, Error and TaxYear included
 };
 void PrintTo(const FormCase& c, std::ostream* os) {
   *os << c.name;
@@ -95,28 +95,29 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, BatchFormTest,
     testing::Values(
         FormCase{"MachineInteger", "150000", kMachine,
-                 "1800000,140000.00,11666.67,1660000.00,138333.33,"},
+                 "1800000,140000.00,11666.67,1660000.00,138333.33,,2013-14"},
         FormCase{"MachineDecimalsAndExponent", "1.5e4", kMachine,
-                 "180000,0.00,0.00,180000.00,15000.00,"},
+                 "180000,0.00,0.00,180000.00,15000.00,,2013-14"},
         FormCase{"MachineNegativeHasAMinus", "-1000", kMachine,
-                 "-12000,0.00,0.00,-12000.00,-1000.00,"},
+                 "-12000,0.00,0.00,-12000.00,-1000.00,,2013-14"},
         FormCase{"MachineRoundsAsTheWindow", "200000.25", kMachine,
-                 "2400003,245000.52,20416.71,2155002.48,179583.54,"},
+                 "2400003,245000.52,20416.71,2155002.48,179583.54,,2013-14"},
         FormCase{"MachineHugeIsScientific", "1e20", kMachine,
                  "1.2E21,3.59999999999999E20,2.99999999999999E19,8.40000000000001E20,"
-                 "7.00000000000001E19,"},
+                 "7.00000000000001E19,,2013-14"},
         FormCase{"MachineRefusesGrouping", "\"1,000\"", kMachine,
-                 ",,,,,\"MonthlySalary: \"\"1,000\"\" is not an amount: \"\",\"\" stands where "
-                 "amounts in machine form have only digits and one \"\".\"\"\""},
+                 ",,,,,\"MonthlySalary: \"\"1,000\"\" could be 1 with a decimal comma or 1000 "
+                 "grouped in thousands with \"\",\"\", and no amount of this file decides which: "
+                 "write the amount meant without grouping\","},
         FormCase{"ExactIsTheShortestRoundTrip", "200000.25", kExactOut,
-                 "2400003,245000.52499999997,20416.710416666665,2155002.475,179583.53958333333,"},
+                 "2400003,245000.52499999997,20416.710416666665,2155002.475,179583.53958333333,,2013-14"},
         FormCase{"EnglishWindowTexts", "\"-1,000\"", kEnglishWindow,
-                 "\"-12,000\",0.00,0.00,\"(12,000.00)\",\"(1,000.00)\","},
+                 "\"-12,000\",0.00,0.00,\"(12,000.00)\",\"(1,000.00)\",,2013-14"},
         FormCase{"GermanWindowTexts", "\"1.234.567,5\"", kGermanWindow,
-                 "14.814.810,\"3.769.443,00\",\"314.120,25\",\"11.045.367,00\",\"920.447,25\","},
+                 "14.814.810,\"3.769.443,00\",\"314.120,25\",\"11.045.367,00\",\"920.447,25\",,2013-14"},
         FormCase{"GermanRefusesTwoDecimals", "\"12,5,6\"", kGermanWindow,
                  ",,,,,\"MonthlySalary: \"\"12,5,6\"\" is not an amount: it holds other "
-                 "characters than an amount's\""}),
+                 "characters than an amount's\","}),
     [](const testing::TestParamInfo<FormCase>& info) { return info.param.name; });
 
 // For a table of records, --exact gives Calculate's doubles to the bit and --locale the window's
@@ -126,10 +127,10 @@ TEST(Payroll, HeaderExample) {
   EXPECT_EQ(out.outcome, batch::Outcome::kRead);
   EXPECT_EQ(out.csv,
             "Id,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
-            "Error\n"
-            "7,150000,1800000,140000.00,11666.67,1660000.00,138333.33,\n"
+            "Error,TaxYear\n"
+            "7,150000,1800000,140000.00,11666.67,1660000.00,138333.33,,2013-14\n"
             "8,abc,,,,,,\"MonthlySalary: \"\"abc\"\" is not an amount: it holds other characters "
-            "than an amount's\"\n");
+            "than an amount's\",\n");
   EXPECT_EQ(out.errors,
             "pay.csv:3: MonthlySalary: \"abc\" is not an amount: it holds other characters than an "
             "amount's\n");
@@ -201,26 +202,26 @@ TEST(BatchInput, EveryRecordGetsItsOwnRowInPlace) {
   const Output output = RunPayroll(csv);
   const std::string header =
       "Id,Name,monthlysalary,GRATUITY,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
-      "NetMonthlySalary,Error";
+      "NetMonthlySalary,Error,TaxYear";
   EXPECT_EQ(output.csv,
             header +
                 "\n"
-                "1,\"Doe, \"\"JJ\"\"\r\nSecond line\",1000,,12000,0.00,0.00,12000.00,1000.00,\n"
+                "1,\"Doe, \"\"JJ\"\"\r\nSecond line\",1000,,12000,0.00,0.00,12000.00,1000.00,,2013-14\n"
                 "2,Short,,,,,,,,2 fields where the header has 4: there is no cell for "
-                "MonthlySalary\n"
+                "MonthlySalary,\n"
                 "3,Bad,12x,0,,,,,,\"MonthlySalary: \"\"12x\"\" is not an amount: it holds other "
-                "characters than an amount's\"\n"
+                "characters than an amount's\",\n"
                 "4,Big,1.7e308,1.7e308,,,,,,the total taxable income is too large: "
-                "Floating point overflow\n"
-                "5,Long,1,2,,,,,,5 fields where the header has 4; the extra fields are left out\n"
+                "Floating point overflow,\n"
+                "5,Long,1,2,,,,,,5 fields where the header has 4; the extra fields are left out,\n"
                 "6,,,,,,,,,text after a closing quote on line 9: the row keeps the cells before "
-                "it\n"
+                "it,\n"
                 "7,,,,,,,,,a quote inside a field that does not begin with one on line 10: the "
-                "row keeps the cells before it\n"
-                "8,Fine,2000,,24000,0.00,0.00,24000.00,2000.00,\n"
+                "row keeps the cells before it,\n"
+                "8,Fine,2000,,24000,0.00,0.00,24000.00,2000.00,,2013-14\n"
                 "9,,,,,,,,,\"a quote that is never closed in this record: its row keeps the cells "
-                "before it, and its lines after line 12 are read again as records of their own\"\n"
-                "10,After,3000,,36000,0.00,0.00,36000.00,3000.00,\n");
+                "before it, and its lines after line 12 are read again as records of their own\",\n"
+                "10,After,3000,,36000,0.00,0.00,36000.00,3000.00,,2013-14\n");
   EXPECT_EQ(output.failures, 7u);
   EXPECT_EQ(output.outcome, batch::Outcome::kRead);
   EXPECT_EQ(Lines(output.errors).size(), 7u);
@@ -236,10 +237,10 @@ TEST(BatchInput, BlankRowsAreSkippedAndCounted) {
       RunPayroll(",,\nId,Name,MonthlySalary\nK1,real,64000\n,,\n\n,\nK2,x,\nK3\n");
   EXPECT_EQ(output.csv,
             "Id,Name,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
-            "NetMonthlySalary,Error\n"
-            "K1,real,64000,768000,19300.00,1608.33,748700.00,62391.67,\n"
-            "K2,x,,0,0.00,0.00,0.00,0.00,\n"
-            "K3,,,,,,,,1 field where the header has 3: there is no cell for MonthlySalary\n");
+            "NetMonthlySalary,Error,TaxYear\n"
+            "K1,real,64000,768000,19300.00,1608.33,748700.00,62391.67,,2013-14\n"
+            "K2,x,,0,0.00,0.00,0.00,0.00,,2013-14\n"
+            "K3,,,,,,,,1 field where the header has 3: there is no cell for MonthlySalary,\n");
   EXPECT_EQ(Lines(output.errors).back(), "pay.csv: 3 blank rows skipped: no employee, no figures");
   EXPECT_EQ(output.failures, 1u);
 }
@@ -254,9 +255,9 @@ TEST(BatchInput, AnAmountThatReadsAsThousandsGroupedFailsItsRow) {
   EXPECT_EQ(lines[1],
             "1,150.000,,,,,,,\"MonthlySalary: \"\"150.000\"\" could be 150 or 150000: in machine "
             "form \"\".\"\" is a decimal point, never a thousands separator; write the amount "
-            "meant without grouping\"");
+            "meant without grouping\",");
   EXPECT_NE(lines[2].find("\"\"-1.500\"\" could be -1.5 or -1500"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[3], "3,1.50,1500.000,1518,0.00,0.00,1518.00,126.50,");
+  EXPECT_EQ(lines[3], "3,1.50,1500.000,1518,0.00,0.00,1518.00,126.50,,2013-14");
   EXPECT_EQ(lines[4].substr(0, 26), "4,150.0000,0.125,1800,0.00");
   EXPECT_EQ(output.failures, 2u);
   EXPECT_EQ(batch::ThousandsGroupedReading("150.000"), "150000");
@@ -271,7 +272,7 @@ TEST(BatchInput, AnAmountThatReadsAsThousandsGroupedFailsItsRow) {
 }
 
 // No locale given, a file's amounts are read with decimal commas where a cell decides it (one
-// that reads only that way) or the cells are separated by ";"; a cell that reads both ways as
+// that reads only that way), never for the separator alone; a cell that reads both ways as
 // different amounts waits for what decides, and nothing is read the other way silently.
 TEST(BatchInput, DecimalCommasAreReadWhereTheFileDecidesThem) {
   struct Case {
@@ -280,11 +281,20 @@ TEST(BatchInput, DecimalCommasAreReadWhereTheFileDecidesThem) {
     std::string note;               // what the errors say last
   };
   const Case cases[] = {
-      // a German export, ";" between the cells, every amount whole thousands
-      {"Id;MonthlySalary;Eid\n1;150.000;\n2;64.000;1.000\n",
-       {"1;150.000;;1800000;", "2;64.000;1.000;769000;"},
-       "pay.csv: amounts read with decimal commas and \".\" grouping, as its cells are "
-       "separated by \";\""},
+      // ";" between the cells decides nothing: "1,000" is one or a thousand, and "150.000"
+      // 150 or 150,000, and nothing in the file says which
+      {"Id;MonthlySalary;Eid\n1;150000;1,000\n2;150.000;\n",
+       {"1;150000;1,000;;;;;;\"Eid: \"\"1,000\"\" could be 1 with a decimal comma or 1000 "
+        "grouped in thousands with \"\",\"\"",
+        "2;150.000;;;;;;;\"MonthlySalary: \"\"150.000\"\" could be 150 or 150000"},
+       "pay.csv:3: MonthlySalary: \"150.000\" could be 150 or 150000: in machine form \".\" is "
+       "a decimal point, never a thousands separator; write the amount meant without grouping "
+       "See --locale."},
+      // a German export where one amount decides
+      {"Id;MonthlySalary;Eid\n1;150.000;\n2;64.000;1.000,50\n",
+       {"1;150.000;;1800000;", "2;64.000;1.000,50;769001;"},
+       "pay.csv: amounts read with decimal commas and \".\" grouping, as line 3 writes "
+       "\"1.000,50\""},
       // the cell that decides comes after rows that waited for it; a later one written the
       // other way fails
       {"Id,MonthlySalary\n1,150.000\n2,\"64.000,50\"\n3,1.500.000\n4,1.5\n",
@@ -374,7 +384,7 @@ TEST(BatchInput, TitleRowsAboveTheHeaderAreSkipped) {
   const Output titled = RunPayroll(
       "March 2014 payroll\nNV Example Ltd\n,Allowances,\nId,MonthlySalary,Eid\n1,100000,5\n");
   EXPECT_EQ(Lines(titled.csv).size(), 2u);
-  EXPECT_EQ(Lines(titled.csv)[1], "1,100000,5,1200005,62500.50,5208.38,1137504.50,94792.04,");
+  EXPECT_EQ(Lines(titled.csv)[1], "1,100000,5,1200005,62500.50,5208.38,1137504.50,94792.04,,2013-14");
   EXPECT_EQ(titled.errors, "pay.csv: lines 1 to 3 above the header skipped, as titles\n");
 
   std::string long_titles;
@@ -448,15 +458,15 @@ TEST(BatchInput, LinesARunawayQuoteTookAreReadAgain) {
       RunPayroll("Id,Name,MonthlySalary\n1,\"Ali Khan,150000\n2,Bob,\n3,\"Cy\" x,7\n4,Di,2000\n");
   EXPECT_EQ(output.csv.substr(output.csv.find('\n') + 1),
             "1,,,,,,,,\"text after a closing quote on line 4: the row keeps the cells before it, "
-            "and lines 3 to 4 are read again as records of their own\"\n"
-            "2,Bob,,0,0.00,0.00,0.00,0.00,\n"
-            "3,,,,,,,,text after a closing quote on line 4: the row keeps the cells before it\n"
-            "4,Di,2000,24000,0.00,0.00,24000.00,2000.00,\n");
+            "and lines 3 to 4 are read again as records of their own\",\n"
+            "2,Bob,,0,0.00,0.00,0.00,0.00,,2013-14\n"
+            "3,,,,,,,,text after a closing quote on line 4: the row keeps the cells before it,\n"
+            "4,Di,2000,24000,0.00,0.00,24000.00,2000.00,,2013-14\n");
 }
 
 TEST(BatchInput, ARowMissingOnlyPassThroughCellsIsComputed) {
   const Output output = RunPayroll("MonthlySalary,Name,Department\n1000,Amina\n");
-  EXPECT_EQ(Lines(output.csv)[1], "1000,Amina,,12000,0.00,0.00,12000.00,1000.00,");
+  EXPECT_EQ(Lines(output.csv)[1], "1000,Amina,,12000,0.00,0.00,12000.00,1000.00,,2013-14");
 }
 
 TEST(BatchInput, AHeaderItCannotUseWritesNothing) {
@@ -473,10 +483,10 @@ TEST(BatchInput, AHeaderItCannotUseWritesNothing) {
 TEST(BatchInput, SeparatorsComeFromTheHeaderLineAndStayInTheOutput) {
   const Output semicolons = RunPayroll("Id;Monthly Salary;Note\n7;150000;\"a;b\"\n");
   EXPECT_EQ(Lines(semicolons.csv)[1],
-            "7;150000;\"a;b\";1800000;140000.00;11666.67;1660000.00;138333.33;");
+            "7;150000;\"a;b\";1800000;140000.00;11666.67;1660000.00;138333.33;;2013-14");
   const Output tabs = RunPayroll("Id\tMonthly Salary\tNote\n7\t150000\ta,b\n");
   EXPECT_EQ(Lines(tabs.csv)[1],
-            "7\t150000\ta,b\t1800000\t140000.00\t11666.67\t1660000.00\t138333.33\t");
+            "7\t150000\ta,b\t1800000\t140000.00\t11666.67\t1660000.00\t138333.33\t\t2013-14");
   batch::Options commas;
   commas.delimiter = ',';  // asked for: the header's semicolons are no separators then
   EXPECT_EQ(RunPayroll("Id;MonthlySalary\n7;1\n", commas).outcome, batch::Outcome::kRefused);
@@ -488,7 +498,7 @@ TEST(BatchInput, SeparatorsComeFromTheHeaderLineAndStayInTheOutput) {
             "an amount's");
   EXPECT_EQ(Lines(declared.csv).front(),
             "Id;Monthly\u200BSalary;TotalTaxable;AnnualTax;MonthlyTax;AnnualIncome;"
-            "NetMonthlySalary;Error");
+            "NetMonthlySalary;Error;TaxYear");
   EXPECT_EQ(batch::NormalizedName("Monthly\u200BSalary"), "monthlysalary");
 }
 
@@ -561,15 +571,15 @@ TEST(BatchExplain, TheWorkingColumnIsTheWindowsAnnualTaxWorkingOnOneLine) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0],
             "Gratuity,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,"
-            "Error,Working");
+            "Error,TaxYear,Working");
   EXPECT_EQ(
       lines[1],
-      "2212000,2212000,212100.00,17675.00,1999900.00,166658.33,,"
+      "2212000,2212000,212100.00,17675.00,1999900.00,166658.33,,2013-14,"
       "\"Band 5: over 1800000 up to 2500000 at 17.5 %; 140000 + 17.5 % × 412000 = 212100.00; "
       "Marginal rate 17.5 %, average 9.59 %; 288000 more reaches the 20 % band; 1000 more "
       "income adds 175.00 of tax; Rounded to the rupee: 212100; Tax year 2013-14, Finance Act "
       "2013\"");
-  EXPECT_TRUE(lines[2].starts_with("x,,,,,,\"Gratuity:") && lines[2].ends_with("\","))
+  EXPECT_TRUE(lines[2].starts_with("x,,,,,,\"Gratuity:") && lines[2].ends_with("\",,"))
       << lines[2];  // an error row, empty working
 }
 
@@ -671,7 +681,9 @@ TEST(BatchSummary, FirstFailuresProgressAndShownTotals) {
   EXPECT_EQ(payroll.AnnualTaxTotal().Text(kEnglish), "1,258,740,000.00");
   EXPECT_EQ(payroll.AnnualIncomeTotal().Text(kGerman), "14.925.060.000,00");
   EXPECT_EQ(batch::RunSummary(payroll, options, kEnglish),
-            "8,991 rows computed, 9 with an error.\nAnnual tax in total: 1,258,740,000.00\n"
+            "8,991 rows computed, 9 with an error.\n"
+            "Tax year: 2013-14, the year when none is chosen; see --tax-year.\n"
+            "Annual tax in total: 1,258,740,000.00\n"
             "Net annual income in total: 14,925,060,000.00");
   std::fclose(sink);
 }
@@ -686,12 +698,43 @@ TEST(BatchSummary, SaysWhatTheRunSkippedAndCompared) {
   EXPECT_EQ(payroll.RunText("March payroll\n\nId,MonthlySalary\n7,150000\n,\n", "pay.csv"),
             batch::Outcome::kRead);
   EXPECT_EQ(batch::RunSummary(payroll, options, kEnglish),
-            "1 row computed.\n1 blank row skipped: no employee, no figures.\n"
+            "1 row computed.\nTax year: 2013-14, the year when none is chosen; see --tax-year.\n"
+            "1 blank row skipped: no employee, no figures.\n"
             "1 title row above the header skipped.\nAnnual tax in total: 140,000.00\n"
             "Net annual income in total: 1,660,000.00\n"
             "2013-14 against 2024-25, 1 row computed: annual tax 140,000.00 against 120,000.00, "
-            "a change of 20,000.00");
+            "a change (2013-14 minus 2024-25) of 20,000.00: 20,000.00 more in 2013-14");
   std::fclose(sink);
+}
+
+// Every summary says which year computed the rows, however it was given.
+TEST(BatchSummary, NamesTheYear) {
+  struct Case {
+    std::string csv;
+    const char* year;  // --tax-year, or none
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {"MonthlySalary\n1\n", nullptr,
+       "Tax year: 2013-14, the year when none is chosen; choose it under \"Tax year\"."},
+      {"MonthlySalary\n1\n", "2025-26", "Tax year: 2025-26."},
+      {"MonthlySalary,TaxYear\n1,2024-25\n", nullptr, "Tax year: each row's TaxYear."},
+      {"MonthlySalary,TaxYear\n1,\n", "2025-26",
+       "Tax year: each row's TaxYear, 2025-26 where the cell is empty."},
+  };
+  for (const Case& c : cases) {
+    batch::Options options;
+    options.controls = batch::kPageWords;
+    if (c.year) {
+      options.schedule = tax::FindTaxYear(c.year).schedule;
+      options.yearChosen = true;
+    }
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    batch::Payroll payroll(options, sink, sink);
+    EXPECT_EQ(payroll.RunText(c.csv, "pay.csv"), batch::Outcome::kRead);
+    EXPECT_EQ(Lines(batch::RunSummary(payroll, options, kEnglish))[1], c.sentence) << c.csv;
+    std::fclose(sink);
+  }
 }
 
 TEST(BatchSummary, ATotalAddsTheCentsShownNotTheDoubles) {

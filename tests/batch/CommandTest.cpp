@@ -117,10 +117,12 @@ TEST(BatchCommand, TheHelpsExamplesAreWhatItPrints) {
   const std::string in = "Id,Name,MonthlySalary,Eid\n7,Amina,150000,100000\n8,Bilal,30000,\n";
   const Ran ran = RunCommand("", in);
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out, HelpExample(help.out, "nvcalc-batch payroll.csv"));
+  // the year is said even where nobody chose it: in every row, and on standard error
+  EXPECT_EQ(ran.out + ran.err, HelpExample(help.out, "nvcalc-batch payroll.csv"));
   const Ran year = RunCommand("--tax-year 2025-26", in);
   EXPECT_EQ(year.status, 0);
-  EXPECT_EQ(year.out, HelpExample(help.out, "nvcalc-batch --tax-year 2025-26 payroll.csv"));
+  EXPECT_EQ(year.out + year.err,
+            HelpExample(help.out, "nvcalc-batch --tax-year 2025-26 payroll.csv"));
 }
 
 // --compare-tax-year computes every row by a second year as well: that year's figures and the
@@ -144,8 +146,9 @@ TEST(BatchCommand, CompareTaxYearGivesTheOtherYearsFiguresAndTheExactChange) {
   EXPECT_EQ(line,
             "Id,MonthlySalary,Tax year,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
             "NetMonthlySalary,Error,AnnualTax 2024-25,MonthlyTax 2024-25,"
-            "NetMonthlySalary 2024-25,AnnualTax change,MonthlyTax change,"
-            "NetMonthlySalary change");
+            "NetMonthlySalary 2024-25,AnnualTax change (TaxYear minus 2024-25),"
+            "MonthlyTax change (TaxYear minus 2024-25),"
+            "NetMonthlySalary change (TaxYear minus 2024-25)");
   std::vector<std::vector<std::string>> rows;
   while (std::getline(lines, line)) {
     rows.emplace_back();
@@ -227,20 +230,24 @@ TEST(BatchCommand, SolveForFindsEachRowsSalary) {
   EXPECT_EQ(inPlace.status, 1);
   EXPECT_EQ(inPlace.out,
             "Id,Monthly Salary,Eid,Target net monthly salary,TotalTaxable,AnnualTax,MonthlyTax,"
-            "AnnualIncome,NetMonthlySalary,Error,Note\n"
-            "1,149999.99,100000,145208.33,1900000,157499.98,13125.00,1742499.90,145208.33,,\n"
+            "AnnualIncome,NetMonthlySalary,Error,TaxYear,Note\n"
+            "1,149999.99,100000,145208.33,1900000,157499.98,13125.00,1742499.90,145208.33,,"
+            "2013-14,\n"
             "2,5,0,-1,,,,,,TargetNetMonthlySalary: the target is negative: no salary is needed "
-            "for it,\n"
+            "for it,,\n"
             "3,5,0,1e15,,,,,,TargetNetMonthlySalary: the target is beyond what the window shows "
-            "in full,\n");
+            "in full,,\n");
   EXPECT_EQ(RunCommand("--solve-for Eid", "Id,TargetNetMonthlySalary\n1,5\n").status, 2);
   const Ran noTarget = RunCommand("--solve-for MonthlySalary", "Id,MonthlySalary\n1,5\n");
   EXPECT_EQ(noTarget.status, 2);
-  EXPECT_NE(noTarget.err.find("it has no TargetNetMonthlySalary column"), std::string::npos);
+  EXPECT_NE(noTarget.err.find("it has no column of the figure each row wants: "
+                              "TargetNetMonthlySalary"),
+            std::string::npos);
 }
 
 // A TaxYear column gives each row its year, over the option's; a year it cannot read fails its
-// row only; an empty cell takes the option's year, and without one fails too.
+// row only; an empty cell takes the option's year and says so in the cell, which reads back as
+// that year, and without one fails too.
 TEST(BatchCommand, ATaxYearColumnGivesEachRowItsYear) {
   const std::string in =
       "Id,Tax year,MonthlySalary\n1,2025-2026,100000\n2,,100000\n3,2031-32,100000\n"
@@ -251,12 +258,18 @@ TEST(BatchCommand, ATaxYearColumnGivesEachRowItsYear) {
             "Id,Tax year,MonthlySalary,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
             "NetMonthlySalary,Error\n"
             "1,2025-2026,100000,1200000,6000.00,500.00,1194000.00,99500.00,\n"
-            "2,,100000,1200000,6000.00,500.00,1194000.00,99500.00,\n"
+            "2,2026-27 (the run's year: the cell was empty),100000,1200000,6000.00,500.00,"
+            "1194000.00,99500.00,\n"
             "3,2031-32,100000,,,,,,TaxYear: no schedule for tax year 2031-32; this program holds "
             "2013-14 to 2026-27\n"
             "4,TY2014,100000,1200000,62500.00,5208.33,1137500.00,94791.67,\n");
   EXPECT_NE(ran.err.find(":4: TaxYear: no schedule for tax year 2031-32"), std::string::npos)
       << ran.err;
+  const Ran again = RunCommand("", ran.out);
+  EXPECT_NE(again.out.find("\n2,2026-27 (the run's year: the cell was empty),100000,1200000,"
+                           "6000.00,"),
+            std::string::npos)
+      << again.out;
   const Ran unchosen = RunCommand("", in);
   EXPECT_EQ(unchosen.status, 1);
   EXPECT_NE(unchosen.out.find("\n2,,100000,,,,,,\"TaxYear: the cell is empty: give the row its "
@@ -297,13 +310,16 @@ TEST(BatchCommand, TheTaxYearOptionComputesTheWholeFileWithThatYear) {
     EXPECT_EQ(ran.status, 0) << option;
     EXPECT_EQ(ran.out.substr(ran.out.find('\n') + 1), rows) << option;
   }
-  // without a year, no TaxYear column: the output as it always was
-  EXPECT_EQ(RunCommand("", in).out,
+  // without a year, 2013-14, and every row says so
+  const Ran unchosen = RunCommand("", in);
+  EXPECT_EQ(unchosen.out,
             "Id,MonthlySalary,Gratuity,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
-            "NetMonthlySalary,Error\n"
-            "1,35000,,420000,1000.00,83.33,419000.00,34916.67,\n"
-            "2,,12000000,12000000,2925000.00,243750.00,9075000.00,756250.00,\n"
-            "3,100000,,1200000,62500.00,5208.33,1137500.00,94791.67,\n");
+            "NetMonthlySalary,Error,TaxYear\n"
+            "1,35000,,420000,1000.00,83.33,419000.00,34916.67,,2013-14\n"
+            "2,,12000000,12000000,2925000.00,243750.00,9075000.00,756250.00,,2013-14\n"
+            "3,100000,,1200000,62500.00,5208.33,1137500.00,94791.67,,2013-14\n");
+  EXPECT_EQ(unchosen.err,
+            "nvcalc-batch: Tax year: 2013-14, the year when none is chosen; see --tax-year.\n");
   const Ran unknown = RunCommand("--tax-year 2031-32", in);
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.out, "");
@@ -318,8 +334,8 @@ TEST(BatchCommand, OptionsAreTheCommandsOwn) {
   const std::string in = "Id;MonthlySalary\n7;200000.25\n";
   EXPECT_EQ(RunCommand("--exact --delimiter ';'", in).out,
             "Id;MonthlySalary;TotalTaxable;AnnualTax;MonthlyTax;AnnualIncome;NetMonthlySalary;"
-            "Error\n7;200000.25;2400003;245000.52499999997;20416.710416666665;2155002.475;"
-            "179583.53958333333;\n");
+            "Error;TaxYear\n7;200000.25;2400003;245000.52499999997;20416.710416666665;2155002.475;"
+            "179583.53958333333;;2013-14\n");
   // the header's semicolons are no separators where commas are asked for
   EXPECT_EQ(RunCommand("--delimiter=,", in).status, 2);
   EXPECT_EQ(RunCommand("--delimiter tab", "Id\tEid\n1\t2\n").status, 0);
@@ -390,29 +406,32 @@ INSTANTIATE_TEST_SUITE_P(
     Exports, BatchFileTest,
     testing::Values(
         FileCase{"GermanSpreadsheetSemicolons", Fixture("german-semicolons.csv"), "", "", 0,
-                 "7;Amina;150000;100000;1900000;157500.00;13125.00;1742500.00;145208.33;\n", ""},
+                 "7;Amina;150000;100000;1900000;157500.00;13125.00;1742500.00;145208.33;;2013-14\n",
+                 ""},
         // Calc's CSV export "as shown" in a German locale: decimal commas, "." grouping
         FileCase{"GermanAsShownDecidesItsForm", Fixture("german-as-shown.csv"), "", "", 0,
-                 "7,Amina,150.000,\"100.000,50\",1900001,157500.09,13125.01,1742500.41,145208.37,\n"
-                 "8,Bilal,64.000,0,768000,19300.00,1608.33,748700.00,62391.67,\n",
+                 "7,Amina,150.000,\"100.000,50\",1900001,157500.09,13125.01,1742500.41,145208.37,,"
+                 "2013-14\n"
+                 "8,Bilal,64.000,0,768000,19300.00,1608.33,748700.00,62391.67,,2013-14\n",
                  "standard input: amounts read with decimal commas and \".\" grouping, as line 2 "
                  "writes \"100.000,50\""},
         FileCase{"GermanAsShownWithItsLocale", Fixture("german-as-shown.csv"), "--locale",
                  "de_DE.UTF-8", 0,
                  "7,Amina,150.000,\"100.000,50\",1.900.001,\"157.500,09\",\"13.125,01\","
-                 "\"1.742.500,41\",\"145.208,37\",\n",
+                 "\"1.742.500,41\",\"145.208,37\",,2013-14\n",
                  ""},
         FileCase{
             "TabSeparatedText", Fixture("tab-separated.txt"), "", "", 0,
-            "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\n",
+            "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\t"
+            "2013-14\n",
             ""},
         FileCase{"UnicodeTextIsUtf16", Fixture("unicode-text.txt"), "", "", 0,
                  "7\tAmina \u00c7\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t"
-                 "145208.33\t\n",
+                 "145208.33\t\t2013-14\n",
                  ""},
         FileCase{"HeadersAsPeopleWriteThem", Fixture("headers-as-people-write-them.csv"), "", "", 0,
                  "7,Amina,150000,100000,1000,5000,1906000,158550.00,13212.50,1747450.00,"
-                 "145620.83,\n",
+                 "145620.83,,2013-14\n",
                  ""},
         FileCase{"NoHeaderLine", Fixture("no-header-line.csv"), "", "", 2, "",
                  "standard input: its first line names no input column"},
@@ -422,38 +441,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "both name the input Eid"},
         FileCase{"StrayQuote", Fixture("stray-quote.csv"), "", "", 1,
                  "1,,,,,,,,,text after a closing quote on line 2: the row keeps the cells "
-                 "before it\n" +
-                     kAmina + "\n",
+                 "before it,\n" +
+                     kAmina + ",2013-14\n",
                  "standard input:2: text after a closing quote on line 2"},
         FileCase{"RowWithoutItsSalaryCell", Fixture("row-without-its-salary-cell.csv"), "", "", 1,
                  "1,Ali,,,,,,,,2 fields where the header has 4: there is no cell for "
-                 "MonthlySalary\n" +
-                     kAmina + "\n",
+                 "MonthlySalary,\n" +
+                     kAmina + ",2013-14\n",
                  "standard input:2: 2 fields"},
         FileCase{"SemicolonsTakenForCommas", Fixture("semicolons-taken-for-commas.csv"), "", "", 1,
-                 kAmina + "\n", "(is the file separated by ';'?) See --delimiter."},
+                 kAmina + ",2013-14\n", "(is the file separated by ';'?) See --delimiter."},
         FileCase{"LonePoint", Fixture("lone-point.csv"), "", "", 1,
-                 ".,,,,,,\"MonthlySalary: \"\".\"\" is not an amount: it has no digit\"\n", ""},
+                 ".,,,,,,\"MonthlySalary: \"\".\"\" is not an amount: it has no digit\",\n", ""},
         FileCase{"ExponentWithoutDigits", Fixture("exponent-without-digits.csv"), "", "", 1,
                  "1e,,,,,,\"MonthlySalary: \"\"1e\"\" is not an amount: the exponent has no "
-                 "digits\"\n",
+                 "digits\",\n",
                  ""},
         FileCase{"GermanGroupsOnlyInThrees", Fixture("german-groups.csv"), "--locale",
                  "de_DE.UTF-8", 1,
-                 "1;1.234.567,5;14.814.810;3.769.443,00;314.120,25;11.045.367,00;920.447,25;\n"
+                 "1;1.234.567,5;14.814.810;3.769.443,00;314.120,25;11.045.367,00;920.447,25;;"
+                 "2013-14\n"
                  "2;150000.50;;;;;;\"MonthlySalary: \"\"150000.50\"\" is not an amount: the "
-                 "grouping character \"\".\"\" stands where no group of three digits ends\"\n"
-                 "3;150000,50;1.800.006;140.001,05;11.666,75;1.660.004,95;138.333,75;\n",
+                 "grouping character \"\".\"\" stands where no group of three digits ends\";\n"
+                 "3;150000,50;1.800.006;140.001,05;11.666,75;1.660.004,95;138.333,75;;2013-14\n",
                  ""},
         FileCase{"EnglishGroupsOnlyInThrees", Fixture("english-groups.csv"), "--locale",
                  "en_US.UTF-8", 1,
-                 "3,\"1,234.5\",\"14,814\",0.00,0.00,\"14,814.00\",\"1,234.50\",\n",
+                 "3,\"1,234.5\",\"14,814\",0.00,0.00,\"14,814.00\",\"1,234.50\",,2013-14\n",
                  "standard input:3: MonthlySalary: \"1.234,56\" is not an amount: the grouping "
                  "character \",\" stands where no group of three digits ends"},
         FileCase{"ExactFiguresReadBackAsTheSameDoubles", Fixture("exact-figures.csv"), "--exact",
                  "", 0,
                  "1,200000.25,0.1,2400003.1,245000.5425,20416.711875,2155002.5575,"
-                 "179583.54645833335,\n",
+                 "179583.54645833335,,2013-14\n",
                  ""},
         FileCase{"LatinOneLocaleWritesLatinOne", Fixture("latin-1-amount.csv"), "--locale",
                  "fr_FR.ISO-8859-1", 0,
@@ -461,17 +481,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "234,5\",14\xA0"
                  "814,\"0,00\",\"0,00\",\"14\xA0"
                  "814,00\",\"1\xA0"
-                 "234,50\",\n",
+                 "234,50\",,2013-14\n",
                  ""},
         FileCase{"LatinOneCellInAUtf8File", Fixture("latin-1-cell.csv"), "", "", 1,
-                 "15000,Jos\xE9,180000,0.00,0.00,180000.00,15000.00,\n",
+                 "15000,Jos\xE9,180000,0.00,0.00,180000.00,15000.00,,2013-14\n",
                  "\"15\\xA0000\" is not UTF-8 text (the byte 0xA0 at byte 3); save the file as "
                  "UTF-8 or UTF-16"},
         FileCase{"LongCell", Fixture("long-cell.csv"), "", "", 1,
                  "\n1," + kLongCell +
                      ",,,,,,\"MonthlySalary: a cell of 5000 bytes, beginning \"\"" +
                      std::string(40, '9') +
-                     "...\"\", is longer than the 4096 bytes an amount may have\"\n",
+                     "...\"\", is longer than the 4096 bytes an amount may have\",\n",
                  "a cell of 5000 bytes"}),
     [](const testing::TestParamInfo<FileCase>& info) { return info.param.name; });
 
@@ -526,7 +546,7 @@ TEST(BatchCommand, PassThroughCellsComeBackUnchanged) {
     // the second run reads the first one's figures as its own and computes them again in place,
     // never a second set of columns of the same names
     EXPECT_EQ(twice.out, once.out);
-    EXPECT_NE(twice.err.find("columns 3 to 8, \"TotalTaxable\" to \"Error\", hold figures of an "
+    EXPECT_NE(twice.err.find("columns 3 to 9, \"TotalTaxable\" to \"TaxYear\", hold figures of an "
                              "earlier run: they are left out and computed again"),
               std::string::npos)
         << twice.err;
@@ -721,11 +741,11 @@ TEST(BatchCommand, FilesAreReadInTurnUnderOneHeader) {
             "\xEF\xBB\xBF"
             "Eid\r\n2000\r\n");
   const std::string header =
-      "Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error\n"
-      "1000,1000,0.00,0.00,1000.00,83.33,\n";
+      "Eid,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,NetMonthlySalary,Error,TaxYear\n"
+      "1000,1000,0.00,0.00,1000.00,83.33,,2013-14\n";
   const Ran ran = RunCommand(first + " " + second);
   EXPECT_EQ(ran.status, 0);
-  EXPECT_EQ(ran.out, header + "2000,2000,0.00,0.00,2000.00,166.67,\n");
+  EXPECT_EQ(ran.out, header + "2000,2000,0.00,0.00,2000.00,166.67,,2013-14\n");
   // another header: nothing of that file is written, and it is named
   WriteFile(second, "Other\n2000\n");
   const Ran refused = RunCommand(first + " " + second);

@@ -463,8 +463,8 @@ class BadWorkbooks(unittest.TestCase):
          lambda: with_cell("unstyled.xlsx", b'<c r="E2" s="999"><v>40183</v></c>'), [], 1,
          b"cell E2 refers to style 999, which the workbook does not have"),
         ("grouped text in machine form",
-         lambda: with_cell("grouped.xlsx", b'<c r="E2" t="inlineStr"><is><t>1,50,000</t></is></c>'),
-         [], 1, b'MonthlySalary: "1,50,000" is not an amount'),
+         lambda: with_cell("grouped.xlsx", b'<c r="E2" t="inlineStr"><is><t>1,5000,0</t></is></c>'),
+         [], 1, b'MonthlySalary: "1,5000,0" is not an amount'),
     ]
 
     def test_each_is_refused_or_an_error_row(self):

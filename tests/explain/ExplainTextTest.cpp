@@ -261,7 +261,7 @@ TEST(WhatChanged, SaysTheBandAndStepsOfEachYearInOneSentence) {
 }
 
 // One income beside another year: the other year's figures as their fields show them, and each
-// change with its sign.
+// change with its sign, the difference of the figures as shown.
 TEST(YearComparison, ShowsTheOtherYearsFiguresAndSignedChanges) {
   tax::SalaryFigures inputs{};
   inputs.MonthlySalary = 300000;
@@ -273,9 +273,11 @@ TEST(YearComparison, ShowsTheOtherYearsFiguresAndSignedChanges) {
   EXPECT_EQ(c.figures[0].figure, Figure::AnnualTax);
   EXPECT_EQ(c.figures[0].other, "466,000.00");
   EXPECT_EQ(c.figures[0].change, "\u221250,000.00");
-  EXPECT_EQ(c.figures[1].change, "\u22124,166.67");
+  // the difference of the figures shown, 34,666.67 − 38,833.33, not the exact −4,166.666…
+  // rounded on its own, which would be a paisa off what a reader subtracting them finds
+  EXPECT_EQ(c.figures[1].change, "\u22124,166.66");
   EXPECT_EQ(c.figures[3].other, "261,166.67");
-  EXPECT_EQ(c.figures[3].change, "+4,166.67");
+  EXPECT_EQ(c.figures[3].change, "+4,166.66");  // 265,333.33 − 261,166.67
   EXPECT_EQ(c.whatChanged.find("In 2026-27 this income is in the 25 % band"), 0u) << c.whatChanged;
 
   inputs.MonthlySalary = 40000;  // tax-free in both: no sign on a zero change
