@@ -78,14 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(output.empty());
     return 0;
   }
-  // The output's delimiter is the one that makes its header end with the last column's name.
-  const std::string_view last = options.explain ? "Working" : "Error";
+  // The output's delimiter is the one that makes its header end with the last column's name:
+  // Working where asked for, else TaxYear, or Error where the input has a TaxYear of its own.
+  const auto isLast = [&](std::string_view name) {
+    return options.explain ? name == batch::kWorkingColumn
+                           : name == batch::kTaxYearColumn || name == batch::kErrorColumn;
+  };
   char delimiter = 0;
   for (const char candidate : {',', ';', '\t'}) {
     bool first = true;
     batch::CsvReader header(
         [&](const batch::Record& record) {
-          if (first && record.fieldCount > 0 && record.fields[record.fieldCount - 1] == last)
+          if (first && record.fieldCount > 0 && isLast(record.fields[record.fieldCount - 1]))
             delimiter = candidate;
           first = false;
         },

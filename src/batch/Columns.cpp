@@ -110,11 +110,15 @@ std::vector<std::size_t> InputsResembled(std::string_view cell) {
   std::string joined;  // "Over Time Pay" holds "overtime" too
   for (const std::string& word : words) joined += word;
   const std::string name = NormalizedName(cell);
+  // how much of each input it carries: the words of its caption, or all of it misspelt
+  std::size_t best = 0;
+  std::array<std::size_t, kInputCount> likeness{};
   for (std::size_t k = 0; k < kInputCount; ++k) {
-    bool looks = false;
-    for (const std::string& word : Words(form::Caption(Input(k))))
-      looks = looks || std::find(words.begin(), words.end(), word) != words.end() ||
-              (word.size() >= 8 && joined.find(word) != std::string::npos);
+    const std::vector<std::string> captionWords = Words(form::Caption(Input(k)));
+    for (const std::string& word : captionWords)
+      if (std::find(words.begin(), words.end(), word) != words.end() ||
+          (word.size() >= 8 && joined.find(word) != std::string::npos))
+        ++likeness[k];
     for (const std::string_view known :
          {ColumnName(Input(k)), std::string_view(form::Caption(Input(k)))}) {
       // one slip in a short name, two in a longer one; never "Id" for "Eid"
@@ -122,10 +126,14 @@ std::vector<std::size_t> InputsResembled(std::string_view cell) {
       const std::size_t slips = target.size() <= 5 ? 1 : 2;
       const std::size_t apart =
           name.size() > target.size() ? name.size() - target.size() : target.size() - name.size();
-      looks = looks || (name.size() >= 3 && apart <= slips && EditDistance(name, target) <= slips);
+      if (name.size() >= 3 && apart <= slips && EditDistance(name, target) <= slips)
+        likeness[k] = std::max(likeness[k], captionWords.size());
     }
-    if (looks) resembled.push_back(k);
+    best = std::max(best, likeness[k]);
   }
+  // the inputs it is most like: "Eid Bonus" is the Eid, "Bonus" either bonus
+  for (std::size_t k = 0; k < kInputCount && best > 0; ++k)
+    if (likeness[k] == best) resembled.push_back(k);
   return resembled;
 }
 

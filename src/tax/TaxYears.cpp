@@ -71,6 +71,17 @@ std::optional<int> Digits(std::string_view text, std::size_t& at, std::size_t di
 // follow each other.
 std::optional<int> EndYear(std::string_view name) {
   std::size_t at = 0;
+  // a fiscal year, July to June, is the tax year that ends with it: FY2025-26, FY26 and FY2026
+  // are all 2025-26
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && (name[1] == 'Y' || name[1] == 'y')) {
+    std::string_view year = name.substr(2);
+    if (!year.empty() && IsBlank(year.front())) year.remove_prefix(1);
+    std::size_t two = 0;
+    if (const std::optional<int> end = Digits(year, two, 2); end && two == year.size())
+      return 2000 + *end;
+    if (year.empty() || year[0] < '0' || year[0] > '9') return std::nullopt;
+    return EndYear(year);
+  }
   const bool ty =
       name.size() >= 2 && (name[0] == 'T' || name[0] == 't') && (name[1] == 'Y' || name[1] == 'y');
   if (ty) {

@@ -20,9 +20,10 @@ struct TaxYearLookup {
   std::string error;
 };
 
-// The schedule of a tax year by the names people write: "2025-26", "2025-2026", "TY2026" or
-// "2026" (a tax year is named by the year it ends in), blanks around it allowed, "ty" in any
-// case. Anything else is refused with a message that names what was given:
+// The schedule of a tax year by the names people write: "2025-26", "2025/26", "2025-2026",
+// "TY2026" or "2026" (a tax year is named by the year it ends in), or the fiscal year July to
+// June that is that tax year: "FY2025-26", "FY26", "FY2026"; blanks around it allowed, "ty" and
+// "fy" in any case. Anything else is refused with a message that names what was given:
 //   FindTaxYear(" 2025-2026 ").schedule->taxYear == "2025-26"
 //   FindTaxYear("TY2014").schedule == &SalarySchedule()
 //   FindTaxYear("2031-32").error ==

@@ -278,6 +278,46 @@ TEST(BatchCommand, ATaxYearColumnGivesEachRowItsYear) {
       << unchosen.out;
 }
 
+// The clerk's header: a salary column that only nearly names the input would leave the tax on
+// the Eid alone; it is refused, naming the way on, and computed as asked once it is kept.
+TEST(BatchCommand, AHeaderThatNearlyNamesAnInputIsRefused) {
+  const std::string in = "Name,Monthly Salary (PKR),Eid\nAmina,150000,100000\n";
+  const Ran refused = RunCommand("", in);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("its column 2, \"Monthly Salary (PKR)\", looks like the input "
+                             "MonthlySalary but is not its name, so its amounts would be left out "
+                             "of every figure: rename the column MonthlySalary to read it as that "
+                             "input, or pass it through as an ordinary column (--keep-column "
+                             "\"Monthly Salary (PKR)\")"),
+            std::string::npos)
+      << refused.err;
+  const Ran kept = RunCommand("--keep-column 'Monthly Salary (PKR)'", in);
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(kept.out.find("\nAmina,150000,100000,100000,0.00,"), std::string::npos) << kept.out;
+  EXPECT_EQ(RunCommand("--keep-column", in).status, 2);
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& csv, char delimiter);
+
+// A schedule's label is written as every other cell is: quoted where it holds the separator, a
+// quote or a line end, so that no row gains a column.
+TEST(BatchCommand, AScheduleLabelIsACellOfItsOwn) {
+  const std::string file = Folder("label") + "/bill.toml";
+  std::string schedule = RunCommand("--print-schedule 2026-27").out;
+  const std::size_t label = schedule.find("label = ");
+  ASSERT_NE(label, std::string::npos) << schedule;
+  schedule.replace(label, schedule.find('\n', label) - label,
+                   "label = \"Budget, June 2026 \\\"draft\\\"\"");
+  WriteFile(file, schedule);
+  const Ran ran = RunCommand("--schedule " + file, "Id,MonthlySalary\n1,100000\n");
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  const std::vector<std::vector<std::string>> rows = Rows(ran.out, ',');
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].size(), rows[0].size());
+  EXPECT_EQ(rows[1].back(), "schedule from file: Budget, June 2026 \"draft\"");
+}
+
 TEST(BatchCommand, ListsTheTaxYearsNewestFirst) {
   const Ran ran = RunCommand("--list-tax-years");
   EXPECT_EQ(ran.status, 0);

@@ -157,6 +157,43 @@ INSTANTIATE_TEST_SUITE_P(
                    "MonthlySalary"}),
     [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
 
+// A column that looks like an input but names none would leave its amounts out of every figure
+// without a word: it refuses the header, naming the input it resembles, unless it is kept as an
+// ordinary column. Columns that look like no input pass through.
+TEST(HeaderTest, AColumnThatLooksLikeAnInputRefusesTheHeader) {
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"Name", "Monthly Salary (PKR)", "Eid"},
+       "its column 2, \"Monthly Salary (PKR)\", looks like the input MonthlySalary but is not its "
+       "name"},
+      {{"Monthly Salary", "Eid Bonus"}, "column 2, \"Eid Bonus\", looks like the input Eid but"},
+      {{"Monthly Salary", "Bonus"}, "\"Bonus\", looks like the input Eid or Performance but"},
+      {{"Monthly Salary", "Overtime Pay"}, "looks like the input OverTime"},
+      {{"Gratuity Amount", "Monthly Salary"}, "looks like the input Gratuity"},
+      {{"Monthly Salary", "Gratuty"}, "looks like the input Gratuity"},
+      {{"MonthlySalary", "BasicSalary"}, "looks like the input MonthlySalary"},
+      {{"Monthly Salary", "Leave Encashmnt"}, "looks like the input Leave"},
+  };
+  for (const auto& [header, refusal] : refused) {
+    SCOPED_TRACE(header[1]);
+    const batch::InputColumns found = batch::FindInputColumns(header);
+    EXPECT_NE(found.refusal.find(refusal), std::string::npos) << found.refusal;
+    EXPECT_GE(found.lookalike, 0);
+    // named as an ordinary column, it passes through
+    const std::string kept[] = {header[static_cast<std::size_t>(found.lookalike)]};
+    EXPECT_EQ(batch::FindInputColumns(header, header.size(), kept).refusal, "");
+  }
+  // ordinary columns, the program's own and the year pass through
+  const std::vector<std::string> ordinary = {
+      "Name",          "CNIC",         "Emp Code",         "Department", "Joined",
+      "Bank Account",  "Id",           "Monthly Salary",   "TaxYear",    "Tax year",
+      "TotalTaxable",  "Error",        "Working",          "Note",       "AnnualTax 2025-26",
+      "NetMonthlySalary change (2026-27 minus 2025-26)",   "TargetNetMonthlySalary",
+      "Designation",   "Email",        "Phone"};
+  const batch::InputColumns found = batch::FindInputColumns(ordinary);
+  EXPECT_EQ(found.refusal, "");
+  EXPECT_EQ(found.column[0], 7);
+}
+
 TEST(HeaderTest, TheRefusalListsTheNamesLookedFor) {
   const std::string refusal = batch::FindInputColumns({"Name"}).refusal;
   EXPECT_NE(refusal.find("MonthlySalary, Eid or \"Eid/Christmas Bonus\", Performance or "

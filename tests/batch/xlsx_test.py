@@ -133,14 +133,14 @@ class ReadingWorkbooks(unittest.TestCase):
         self.assertEqual(ran.returncode, 0, ran.stderr)
         lines = ran.stdout.decode().splitlines()
         self.assertEqual(lines[0], "Id,CNIC,NTN,Name,Monthly Salary,Eid/Christmas Bonus,Joined,"
-                                   "Permanent,Performance," + ",".join(FIGURES) + ",Error")
+                                   "Permanent,Performance," + ",".join(FIGURES) + ",Error,TaxYear")
         self.assertEqual(lines[1], "7,42101-1234567-1,0712345,Amina,150000,100000,2010-01-05,TRUE,,"
-                                   "1900000,157500.00,13125.00,1742500.00,145208.33,")
+                                   "1900000,157500.00,13125.00,1742500.00,145208.33,,2013-14")
         self.assertEqual(lines[2], "8,04210-7654321-2,0700001,Bilal,30000,,,FALSE,0.1,"
-                                   "360000,0.00,0.00,360000.10,30000.01,")
+                                   "360000,0.00,0.00,360000.10,30000.01,,2013-14")
         # the formula by its cached value; the rich inline string by its runs
         self.assertEqual(lines[3], "9,35202-1111111-3,0000009,Chaudhry,200000.25,,,,150000,"
-                                   "2550003,272500.60,22708.38,2277502.40,189791.87,")
+                                   "2550003,272500.60,22708.38,2277502.40,189791.87,,2013-14")
         self.assertTrue(lines[4].startswith("10,61101-2222222-4,0000010,Durrani,"), lines[4])
         self.assertEqual(len(lines), 5)  # the empty row is no row
 
@@ -198,7 +198,7 @@ class WritingWorkbooks(unittest.TestCase):
         ws = openpyxl.load_workbook(out).active
         rows = list(ws.iter_rows())
         header = [cell.value for cell in rows[0]]
-        self.assertEqual(header[-7:], FIGURES + ["Error", "Working"])
+        self.assertEqual(header[-8:], FIGURES + ["Error", "TaxYear", "Working"])
         self.assertTrue(all(cell.font.b for cell in rows[0]))
         self.assertEqual(ws.freeze_panes, "A2")
         first_figure = header.index("TotalTaxable")
@@ -238,7 +238,7 @@ class WritingWorkbooks(unittest.TestCase):
         self.assertEqual(again.returncode, 1)
         # its figures are computed again in their place, not appended a second time
         self.assertEqual(again.stdout.decode().splitlines()[1],
-                         "7,Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33,")
+                         "7,Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33,,2013-14")
         self.assertIn(b"hold figures of an earlier run", again.stderr)
 
     def test_salaries_found_for_targets_are_numbers_to_the_paisa_beside_the_csv_ones(self):
@@ -273,7 +273,7 @@ class WritingWorkbooks(unittest.TestCase):
         row = list(openpyxl.load_workbook(in_place).active.values)[1]
         expected = list(csv.reader(io.StringIO(run(
             "--solve-for", "MonthlySalary", "--exact", stdin=own).stdout.decode())))[1]
-        self.assertEqual(len(row), 10)  # no column added
+        self.assertEqual(len(row), 11)  # no column added: the figures, Error, TaxYear, Note
         self.assertEqual(row[:3], ("1", float(expected[1]), 100000))
         self.assertEqual(row[7], float(expected[7]))
 
@@ -286,7 +286,9 @@ class WritingWorkbooks(unittest.TestCase):
         self.assertIn(b"2026-27 against 2025-26, 2 rows computed", ran.stderr)
         rows = list(openpyxl.load_workbook(out).active.iter_rows())
         compared = ["AnnualTax 2025-26", "MonthlyTax 2025-26", "NetMonthlySalary 2025-26",
-                    "AnnualTax change", "MonthlyTax change", "NetMonthlySalary change"]
+                    "AnnualTax change (2026-27 minus 2025-26)",
+                    "MonthlyTax change (2026-27 minus 2025-26)",
+                    "NetMonthlySalary change (2026-27 minus 2025-26)"]
         self.assertEqual([cell.value for cell in rows[0]],
                          ["Id", "MonthlySalary"] + FIGURES + ["Error", "TaxYear"] + compared)
         exact = list(csv.reader(io.StringIO(
@@ -337,7 +339,7 @@ class WritingWorkbooks(unittest.TestCase):
              b"characters, beyond the 32,767 a worksheet's cell holds; write CSV instead (-o with a name "
              b"ending in .csv, or standard output)"),
             (b",".join([b"MonthlySalary"] + [b"c%d" % i for i in range(16380)]) + b"\n1\n",
-             b"its header cannot be written to a workbook: it would have 16,387 columns, beyond "
+             b"its header cannot be written to a workbook: it would have 16,388 columns, beyond "
              b"the 16,384 a worksheet holds"),
         ]
         for given, said in cases:
@@ -511,7 +513,7 @@ class HeaderPlaces(unittest.TestCase):
         first = run(path("sheets.xlsx"))
         self.assertEqual(first.returncode, 0, first.stderr)
         self.assertEqual(first.stdout.decode().splitlines()[1],
-                         "7,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,")
+                         "7,150000,100000,1900000,157500.00,13125.00,1742500.00,145208.33,,2013-14")
         self.assertIn(b"sheets.xlsx: lines 1 to 2 above the header skipped, as titles",
                       first.stderr)
         self.assertIn(b'sheets.xlsx: worksheet "Payroll" read: "Summary" before it has no header',
@@ -570,7 +572,7 @@ class OpenDocument(unittest.TestCase):
         rows = ran.stdout.decode().splitlines()
         self.assertEqual(rows[0], "Id,Name,Monthly Salary,Eid/Christmas Bonus,CNIC,Joined,"
                                   "TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
-                                  "NetMonthlySalary,Error")
+                                  "NetMonthlySalary,Error,TaxYear")
         # the currency cell's stored value, not its text; text with its spaces, not the comment
         self.assertTrue(rows[1].startswith("7,Amina  Khan,150000.25,100000,04210-7654321-2,"
                                            "2010-01-05,1900003,"), rows[1])
@@ -596,6 +598,52 @@ class OpenDocument(unittest.TestCase):
             "--sheet", "March")
         self.assertEqual(bomb.returncode, 2)
         self.assertIn(b"refused as a possible bomb", bomb.stderr)
+
+
+YEAR_ODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.3"><office:body><office:spreadsheet><table:table table:name="Pay">
+<table:table-row><table:table-cell office:value-type="string"><text:p>Id</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>MonthlySalary</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>TaxYear</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="1"/><table:table-cell office:value-type="float" office:value="100000"/><table:table-cell office:value-type="string"><text:p>2025-26</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="2"/><table:table-cell office:value-type="float" office:value="100000"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="3"/><table:table-cell office:value-type="float" office:value="100000"/><table:table-cell/></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document-content>"""
+
+
+class TaxYears(unittest.TestCase):
+    def test_an_empty_tax_year_cell_fails_its_row_in_every_form(self):
+        """A worksheet row ends at its last value: a TaxYear cell left empty there is no cell
+        at all, and must fail the row as an empty CSV cell does, never take 2013-14."""
+        book = openpyxl.Workbook()
+        sheet = book.active
+        sheet.append(["Id", "MonthlySalary", "TaxYear"])
+        sheet.append([1, 100000, "2025-26"])
+        sheet.append([2, 100000])
+        sheet.append([3, 100000, None])
+        book.save(path("years.xlsx"))
+        csv_rows = b"Id,MonthlySalary,TaxYear\n1,100000,2025-26\n2,100000\n3,100000,\n"
+        for name, ran in [("xlsx", run(path("years.xlsx"))), ("ods", run(ods("years.ods", YEAR_ODS))),
+                          ("csv", run(stdin=csv_rows))]:
+            with self.subTest(name):
+                self.assertEqual(ran.returncode, 1, ran.stderr)
+                rows = ran.stdout.decode().splitlines()
+                self.assertTrue(rows[1].startswith("1,100000,2025-26,1200000,6000.00,"), rows[1])
+                for row in rows[2:]:
+                    self.assertIn(",,,,,,", row)
+                    self.assertIn("TaxYear: the cell is empty", row)
+        # with the run's year, the empty cell is filled in and says so
+        chosen = run("--tax-year", "2026-27", path("years.xlsx"))
+        self.assertEqual(chosen.returncode, 0, chosen.stderr)
+        self.assertIn("\n2,100000,2026-27 (the run's year: the cell was empty),1200000,",
+                      chosen.stdout.decode())
+
+    def test_lakh_grouped_text_is_read_as_its_amount(self):
+        ran = run("--exact", with_cell("lakh.xlsx",
+                                       b'<c r="E2" t="inlineStr"><is><t>1,50,000</t></is></c>'))
+        self.assertEqual(ran.returncode, 0, ran.stderr)
+        self.assertIn(',"1,50,000",100000,2010-01-05,TRUE,,1900000,157500,', ran.stdout.decode())
 
 
 class BlankRows(unittest.TestCase):
