@@ -1,9 +1,12 @@
+#include <QSettings>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "form/Messages.h"
 #include "form/WindowCommandLine.h"
+#include "tax/TaxYears.h"
 #include "ui/Calculator.h"
 #include "ui/NoDisplay.h"
 #include "ui/TApplication.h"
@@ -52,8 +55,19 @@ int main(int argc, char* argv[]) {
   // desktop entry.
   TApplication::setWindowIcon(WindowIcon());
   TNVCalcForm NVCalcForm;
+  // The year last chosen, where the command line names none; 2013-14 the first time.
+  QSettings settings(QStringLiteral("NV"), QString::fromLatin1(form::kApplicationName));
+  const tax::Schedule* year = command.schedule;
+  if (!command.yearGiven && !command.fileSchedule)
+    if (const tax::Schedule* remembered =
+            tax::FindTaxYear(settings.value(QStringLiteral("taxYear")).toString().toStdString())
+                .schedule)
+      year = remembered;
   if (command.fileSchedule) NVCalcForm.OfferFileSchedule(*command.schedule);
-  NVCalcForm.ChooseTaxYear(*command.schedule);
+  NVCalcForm.ChooseTaxYear(*year);
   NVCalcForm.show();
-  return TApplication::exec();
+  const int status = TApplication::exec();
+  if (const tax::Schedule& chosen = NVCalcForm.Form().Schedule(); !chosen.fromFile)
+    settings.setValue(QStringLiteral("taxYear"), QString::fromLatin1(chosen.taxYear));
+  return status;
 }

@@ -10,6 +10,7 @@
 
 #include "amount/CellAmount.h"
 #include "batch/MachineForm.h"
+#include "explain/YearComparison.h"
 #include "form/FieldFormats.h"
 
 namespace batch {
@@ -341,11 +342,8 @@ std::string ComparisonSummary(const Payroll& payroll, const Options& options,
   summary += fmt::format(": annual tax {} against {}, a change ({} minus {}) of {}", tax, otherTax,
                          years, other, change);
   // the direction in words too, so that the sign is never the only thing that says it
-  const std::string_view magnitude = std::string_view(change).substr(change[0] == '-' ? 1 : 0);
-  if (magnitude.find_first_not_of("0" + shown.grouping + shown.decimal) == std::string::npos)
-    return summary + ": the same in both";
-  return summary + fmt::format(": {} {} in {}", magnitude, change[0] == '-' ? "less" : "more",
-                               payroll.RowYears() ? "the rows' own years" : years);
+  return summary + ": " +
+         explain::ChangeInWords(change, payroll.RowYears() ? "the rows' own years" : years);
 }
 
 std::string YearSentence(const Payroll& payroll, const Options& options) {

@@ -1,5 +1,7 @@
 #include "explain/YearComparison.h"
 
+#include <fmt/format.h>
+
 #include <exception>
 
 #include "amount/Shown.h"
@@ -23,6 +25,22 @@ std::string Signed(double change, tax::Figure figure, const amount::NumberSymbol
 
 }  // namespace
 
+std::string ChangeCaption(std::string_view year, std::string_view other) {
+  return fmt::format("Change ({} minus {})", year, other);
+}
+
+std::string ChangeInWords(std::string_view change, std::string_view year) {
+  if (change.find_first_of("123456789") == std::string_view::npos) return "the same in both years";
+  bool less = false;
+  for (const std::string_view sign : {std::string_view("\u2212"), std::string_view("-")})
+    if (change.starts_with(sign)) {
+      change.remove_prefix(sign.size());
+      less = true;
+    }
+  if (change.starts_with('+')) change.remove_prefix(1);
+  return fmt::format("{} {} in {}", change, less ? "less" : "more", year);
+}
+
 YearComparison CompareYears(const tax::SalaryFigures& inputs, const tax::Schedule& year,
                             const tax::Schedule& other, const amount::NumberSymbols& symbols) {
   YearComparison result;
@@ -33,13 +51,17 @@ YearComparison CompareYears(const tax::SalaryFigures& inputs, const tax::Schedul
     result.error = error.what();
     return result;
   }
-  for (const tax::Figure figure : tax::kChangedFigures)
+  for (const tax::Figure figure : tax::kChangedFigures) {
+    std::string change = Signed(amount::ShownDifference(tax::AmountOf(comparison.figures, figure),
+                                                        tax::AmountOf(comparison.other, figure)),
+                                figure, symbols);
+    std::string inWords = ChangeInWords(change, year.taxYear);
     result.figures.push_back({figure,
                               amount::FormatAmount(tax::AmountOf(comparison.other, figure),
                                                    form::DisplayFormat(figure), symbols),
-                              Signed(amount::ShownDifference(tax::AmountOf(comparison.figures, figure),
-                                                             tax::AmountOf(comparison.other, figure)),
-                                     figure, symbols)});
+                              std::move(change), std::move(inWords)});
+  }
+  result.changeCaption = ChangeCaption(year.taxYear, other.taxYear);
   result.whatChanged = WhatChanged(*tax::Explain(comparison.figures, year),
                                    *tax::Explain(comparison.other, other), symbols);
   return result;

@@ -44,6 +44,7 @@ WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments) 
       const tax::TaxYearLookup year = tax::FindTaxYear(name);
       if (!year.schedule) return UsageError(year.error);
       command.schedule = year.schedule;
+      command.yearGiven = true;
       continue;
     }
     if (argument == kSchedule || argument.starts_with(std::string(kSchedule) + "=")) {
@@ -62,7 +63,9 @@ WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments) 
     }
     command.toolkitArguments.push_back(argument);
   }
-  // the file's schedule over any year named
+  // each gives the schedule: one of them, as nvcalc-batch has it
+  if (command.fileSchedule && command.yearGiven)
+    return UsageError("--schedule and --tax-year each give the schedule: give one of them");
   if (command.fileSchedule) command.schedule = &command.fileSchedule->View();
   return command;
 }
@@ -76,7 +79,8 @@ extras, and the tax and net pay follow every keystroke.
   --tax-year YEAR  open on this tax year, named as people write it: 2025-26,
                    2025-2026, TY2026 or 2026 (the year it ends in); the years held
                    are )") +
-         years.front().taxYear + " to " + years.back().taxYear + ", and without this option " +
+         years.front().taxYear + " to " + years.back().taxYear + "; without this option, the year\n"
+         "                   last chosen in the window, or at first " +
          tax::SalarySchedule().taxYear + R"(.
                    In the window, Alt+Y chooses another.
   --schedule FILE  open on the schedule in FILE, a TOML file such as

@@ -20,6 +20,7 @@ struct WindowCommand {
   enum class Action { kOpen, kHelp, kVersion, kUsageError };
   Action action = Action::kOpen;
   const tax::Schedule* schedule = &tax::SalarySchedule();
+  bool yearGiven = false;  // --tax-year named it; else the year last chosen may be taken
   // --schedule FILE: the schedule read, which `schedule` points into.
   std::shared_ptr<const tax::OwnedSchedule> fileSchedule;
   std::vector<std::string> toolkitArguments;  // the program's name first

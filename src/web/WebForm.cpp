@@ -169,6 +169,13 @@ class WebForm {
   // Each call computes the comparison afresh from the inputs as they stand.
   std::string ComparedFigure(int k) const { return Compared(k, &explain::ComparedFigure::other); }
   std::string ComparedChange(int k) const { return Compared(k, &explain::ComparedFigure::change); }
+  std::string ComparedInWords(int k) const {
+    return Compared(k, &explain::ComparedFigure::inWords);
+  }
+  std::string ChangeCaption() const {
+    return compareWith_ ? explain::ChangeCaption(form_.Schedule().taxYear, compareWith_->taxYear)
+                        : "";
+  }
   std::string WhatChanged() const {
     const explain::YearComparison c = Comparison();
     return c.error.empty() ? c.whatChanged : c.error;
@@ -437,6 +444,8 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .class_function("changedField", &WebForm::ChangedField)
       .function("comparedFigure", &WebForm::ComparedFigure)
       .function("comparedChange", &WebForm::ComparedChange)
+      .function("comparedInWords", &WebForm::ComparedInWords)
+      .function("changeCaption", &WebForm::ChangeCaption)
       .function("whatChanged", &WebForm::WhatChanged)
       .function("titleYear", &WebForm::TitleYear)
       .function("drawChart", &WebForm::DrawChart)

@@ -411,6 +411,7 @@ function extendPage(form, inputs, showAll) {
     if (!other) return;
     document.getElementById("thisYear").textContent = form.taxYear();
     document.getElementById("otherYear").textContent = other;
+    document.getElementById("changeCaption").textContent = form.changeCaption();
     cells.forEach(([mine, theirs, change], k) => {
       mine.textContent = form.text(WebForm.changedField(k));
       theirs.textContent = form.comparedFigure(k);
@@ -466,7 +467,7 @@ function extendPage(form, inputs, showAll) {
       ? [row(WebForm.compareCaption() + " " + form.comparedYear() + ":", form.whatChanged()),
          ...cells.map(([, theirs, change], k) =>
            row(WebForm.fieldCaption(WebForm.changedField(k)) + " " + form.comparedYear() + ":",
-               theirs.textContent + " (" + change.textContent + ")"))]
+               theirs.textContent + "; " + form.comparedInWords(k)))]
       : [];
     table.replaceChildren(...takeHome,
                           ...inputs.map((input, i) => row(WebForm.fieldLabel(i), form.text(i))),

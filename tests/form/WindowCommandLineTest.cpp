@@ -30,14 +30,19 @@ TEST(WindowCommandLine, TakesItsOwnOptionsAndLeavesTheToolkitsAlone) {
   EXPECT_NE(form::WindowHelpText().find("2013-14 to 2026-27"), std::string::npos);
 }
 
-// --schedule opens on a schedule read from a file, over any year named; a file with a fault is
-// a usage error with its place.
+// --schedule opens on a schedule read from a file; with a year named too it is refused, as the
+// payroll command refuses the pair, never one taken silently; a file with a fault is a usage
+// error with its place.
 TEST(WindowCommandLine, OpensOnAScheduleFile) {
   const std::string path = testing::TempDir() + "window-schedule.toml";
   std::ofstream(path) << schedule::ScheduleFileText(*tax::FindTaxYear("2025-26").schedule);
-  const form::WindowCommand file =
+  const form::WindowCommand both =
       form::ParseWindowCommandLine({"nvcalc", "--schedule", path, "--tax-year", "2013-14"});
+  EXPECT_EQ(both.action, Action::kUsageError);
+  EXPECT_EQ(both.error, "--schedule and --tax-year each give the schedule: give one of them");
+  const form::WindowCommand file = form::ParseWindowCommandLine({"nvcalc", "--schedule", path});
   ASSERT_EQ(file.action, Action::kOpen) << file.error;
+  EXPECT_FALSE(file.yearGiven);
   EXPECT_EQ(file.schedule, &file.fileSchedule->View());
   EXPECT_EQ(file.schedule->taxYear, std::string("schedule from file: 2025-26"));
   std::ofstream(path) << "label = 'x'\n";
