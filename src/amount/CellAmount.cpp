@@ -159,7 +159,8 @@ std::string QuoteCell(std::string_view cell) {
 }
 
 CellAmount ReadCellAmount(std::string_view cell, const NumberSymbols& symbols) {
-  if (cell.empty()) return {};
+  // a cell of nothing but blanks is an empty one
+  if (cell.find_first_not_of(" \t") == std::string_view::npos) return {};
   if (const std::optional<double> plain = ReadPlainAmount(cell, symbols.decimal))
     return {*plain, ""};
   if (cell.size() > kLongestAmountCell)

@@ -34,7 +34,7 @@ struct CellAmount {
   bool localeForm = false;
 };
 
-// An empty cell reads 0.
+// An empty cell, or one of nothing but spaces and tabs, reads 0.
 CellAmount ReadCellAmount(std::string_view cell, const NumberSymbols& symbols);
 
 // A cell's text for a message: its start only where it is long, bytes that are not UTF-8 as \xNN,

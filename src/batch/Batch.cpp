@@ -607,6 +607,17 @@ void Payroll::Compute(const Record& record) {
     }
     if (!ReadInput(record, k, value)) return;
   }
+  // a negative salary or extra is computed as given, but never silently: a negative bonus
+  // cancels the salary it stands beside
+  for (std::size_t k = 0; k < tax::kInputCount; ++k)
+    if (inputs_.column[k] >= 0 && tax::AmountOf(figures, tax::kInputs[k]) < 0) {
+      ++negativeRows_;
+      std::fprintf(errors_, "%.*s:%zu: %s is negative (%s): computed as it is; check it\n",
+                   static_cast<int>(name_.size()), name_.data(), record.line,
+                   std::string(ColumnName(tax::kInputs[k])).c_str(),
+                   amount::ShortestText(tax::AmountOf(figures, tax::kInputs[k])).c_str());
+      break;
+    }
   std::optional<double> solved;
   double target = 0;
   std::string note;

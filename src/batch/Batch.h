@@ -201,6 +201,8 @@ class Payroll {
   // "worksheet \"Payroll\" read: \"Summary\" before it has no header"; else "".
   const std::string& SheetNote() const { return sheetNote_; }
   std::size_t Failures() const { return failures_; }
+  // Rows computed with a negative input amount, each said on `errors` as it was.
+  std::size_t NegativeRows() const { return negativeRows_; }
   // The records that have their figures: every one read that did not fail.
   std::size_t Computed() const { return records_ - failures_; }
   // The first Options::keptFailures failed records of every input, in order.
@@ -300,6 +302,7 @@ class Payroll {
   std::string line_;         // the output being gathered
   std::size_t records_ = 0;
   std::size_t failures_ = 0;
+  std::size_t negativeRows_ = 0;
   std::size_t blankRows_ = 0;
   std::size_t blankRowsOfInput_ = 0;
   std::vector<Failure> keptFailures_;

@@ -51,6 +51,10 @@ bool Payroll::ReadAmount(const Record& record, std::size_t column, std::string_v
       case CellType::kText:
         break;
       case CellType::kNumber:
+        if (typed.percentage) {
+          refusal = "is a percentage, not an amount";
+          break;
+        }
         if (std::fabs(typed.number) <= 1.7e308) {
           value = typed.number;
           return true;

@@ -88,6 +88,20 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
           argument.back() == '=')
         return UsageError(std::string(needs));
   }
+  // an option of one value given twice would leave one of them unused
+  for (const auto& [option, needs] : kNeeds) {
+    const std::string_view shortName = option == "--output" ? "-o" : "";
+    int given = 0;
+    for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+      const std::string_view argument = arguments[i];
+      if (argument == option || argument == shortName ||
+          (argument.starts_with(option) && argument.size() > option.size() &&
+           argument[option.size()] == '='))
+        ++given;
+    }
+    if (given > 1 && option != "--keep-column")
+      return UsageError(fmt::format("{} is given twice: give it once", option));
+  }
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
   if (!reversed.empty()) reversed.pop_back();  // the program's name
   try {
@@ -102,6 +116,13 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
       if (what.find(option) != std::string_view::npos) return UsageError(std::string(needs));
     return UsageError(std::string(what));
   }
+  // what lists years or writes a schedule reads no payroll: an option for one would do nothing
+  const bool forARun = taxYear || delimiter || sheet || output || solveFor || compareYear ||
+                       scheduleFile || exact || command.options.explain || command.locale ||
+                       !kept.empty() || !command.files.empty();
+  if (!help && !version && (list || printSchedule) && (forARun || (list && printSchedule)))
+    return UsageError(fmt::format("{} reads no payroll: give it without the options of a run",
+                                  list ? "--list-tax-years" : "--print-schedule"));
   if (help)
     command.action = Command::Action::kHelp;
   else if (version)

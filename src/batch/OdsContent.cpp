@@ -61,6 +61,7 @@ void OdsContent::Start(std::string_view name, const char** attributes) {
       if (number) {
         cell_.type = CellType::kNumber;
         cell_.number = *number;
+        cell_.percentage = kind == "percentage";
         cellText_ = NumberText(*number);
       } else {
         cell_.type = CellType::kError;  // beyond the doubles, or no value at all

@@ -40,6 +40,7 @@ struct SheetCell {
   int formatId = 0;        // its number format: a built-in one's id, or one of the workbook's;
                            // kNoNumber for a date the file holds as ISO 8601 text
   std::string formatCode;  // the workbook's own format; empty for a built-in one
+  bool percentage = false;  // a number shown as a percentage: 0.5 for "50 %"
 };
 
 // A record: its fields, the line (or worksheet row) it starts on, and whether it could be read.

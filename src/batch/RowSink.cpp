@@ -299,6 +299,10 @@ std::string RunSummary(const Payroll& payroll, const Options& options,
                                                     "#,##0", shown))
                  : ".";
   summary += "\n" + YearSentence(payroll, options);
+  if (payroll.NegativeRows() > 0)
+    summary += "\n" + count(payroll.NegativeRows(), "row", "rows") +
+               " computed with a negative amount as it stands: check " +
+               (payroll.NegativeRows() == 1 ? "it." : "them.");
   if (payroll.BlankRows() > 0)
     summary += "\n" + count(payroll.BlankRows(), "blank row", "blank rows") +
                " skipped: no employee, no figures.";

@@ -90,6 +90,24 @@ bool IsDateFormat(int id, std::string_view code) {
   return false;
 }
 
+bool IsPercentFormat(int id, std::string_view code) {
+  if (id == 9 || id == 10) return true;
+  if (id < 164) return false;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      const std::size_t close = code.find('"', i + 1);
+      if (close == std::string_view::npos) return false;
+      i = close;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == '%') {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::size_t ColumnOf(std::string_view reference) {
   std::size_t column = 0;
   for (const char c : reference) {

@@ -34,6 +34,10 @@ std::string DateText(double serial, bool date1904);
 // Whether a number format shows a date or a time: the built-in ones that do, or a format of the
 // workbook's own with day, month, year, hour or second outside quotes and brackets.
 bool IsDateFormat(int id, std::string_view code);
+// Whether a number format shows a percentage: the built-in 0% and 0.00%, or a format of the
+// workbook's own with "%" outside quotes.
+//   IsPercentFormat(9, "") && IsPercentFormat(164, "0.0%") && !IsPercentFormat(164, "\"%\"0")
+bool IsPercentFormat(int id, std::string_view code);
 
 // OOXML writes characters XML cannot hold as _xHHHH_, a character beyond U+FFFF as two of them
 // (a surrogate pair). What is no character of any text (NUL, a lone surrogate) stays as

@@ -116,6 +116,7 @@ void SheetHandler::EndCell() {
       }
       const bool date = IsDateFormat(cell.formatId, cell.formatCode);
       cell.type = date ? CellType::kDate : CellType::kNumber;
+      cell.percentage = !date && IsPercentFormat(cell.formatId, cell.formatCode);
       text = date ? DateText(number, date1904_) : NumberText(number);
     }
   }

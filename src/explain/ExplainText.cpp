@@ -54,10 +54,14 @@ std::string AnnualTaxLines(const tax::Explanation& e, const amount::NumberSymbol
     if (e.steps.minimumApplied)
       lines += "Raised to the minimum of " + Amount(schedule.minimum->amount, s) + " above " +
                Amount(schedule.minimum->above, s) + ": + " + Amount(e.annualMinimumRaise, s) + "\n";
-    if (e.steps.surchargeApplied)
-      lines += "Plus the " + Rate(schedule.surcharge->percent, s) + " surcharge on income above " +
-               Amount(schedule.surcharge->above, s) + ": + " + Amount(e.annualSurcharge, s) +
-               " = " + Shown(f.AnnualTax, Figure::AnnualTax, s) + "\n";
+    if (e.steps.surchargeApplied) {
+      // a share of the tax, not of the income: the line says of what
+      const double taxed = e.annualByRow + (e.steps.minimumApplied ? e.annualMinimumRaise : 0);
+      const std::string rate = Rate(schedule.surcharge->percent, s);
+      lines += rate + " of the tax (income above " + Amount(schedule.surcharge->above, s) +
+               "): " + rate + " × " + Amount(taxed, s) + " = " + Amount(e.annualSurcharge, s) +
+               "; with it " + Shown(f.AnnualTax, Figure::AnnualTax, s) + "\n";
+    }
   }
   lines += "Marginal rate " + Rate(e.marginalPercent, s);
   if (e.averagePercent)

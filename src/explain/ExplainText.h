@@ -25,7 +25,8 @@ namespace explain {
 //    Rounded to the rupee: 212,100\n
 //    Tax year 2013-14, Finance Act 2013"
 // A year's further steps each have a line of their own ("A flat 1,000 for the year", "Raised to
-// the minimum of 2,000 …", "Plus the 9 % surcharge on income above 10,000,000: + 304,290 = …"),
+// the minimum of 2,000 …", "9 % of the tax (income above 10,000,000): 9 % × 3,381,000 = 304,290;
+// with it 3,685,290.00"),
 // and where Other income is so large a share that the salaried table may not apply, a last line
 // says so.
 std::string FigureWorking(const std::optional<tax::Explanation>& explanation, tax::Figure figure,

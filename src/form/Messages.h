@@ -25,6 +25,17 @@ inline constexpr const char* kNoLinkForFileSchedule =
     "A link cannot carry a schedule from a file, which stays on this device: choose a tax year "
     "to copy a link";
 
+// A payroll's choice of year, on the page: what its choice that names no year does, and what a
+// TaxYear column in the file does to the year chosen.
+inline std::string EachRowsYear() {
+  return std::string("Each row's TaxYear only (") + tax::SalarySchedule().taxYear +
+         " where the file has no such column)";
+}
+inline constexpr const char* kPayrollYearHint =
+    "The year follows the one chosen above. A TaxYear column in the file gives each row its own "
+    "year; its empty cells take the year chosen here, and the output says so. Every row out "
+    "names the year that computed it.";
+
 // The error box's text when a field is confirmed with text that is no number.
 inline constexpr const char* kInvalidInputMessage =
     "Invalid input value. Use escape key to abandon changes";

@@ -87,10 +87,8 @@ class WebForm {
   static std::string TaxYearCaption() { return form::kTaxYearCaption; }
   static std::string NoLinkForFileSchedule() { return form::kNoLinkForFileSchedule; }
   // The payroll's choice that leaves each row its own year.
-  static std::string EachRowsYear() {
-    return std::string("Each row's ") + form::kTaxYearKey + ", else " +
-           tax::SalarySchedule().taxYear;
-  }
+  static std::string EachRowsYear() { return form::EachRowsYear(); }
+  static std::string PayrollYearHint() { return form::kPayrollYearHint; }
   std::string TaxYear() const { return form_.Schedule().taxYear; }
   // The year as the title shows it after its words: "2025-26", "(schedule from file: ...)".
   std::string TitleYear() const { return form::TitleYear(form_.Schedule()); }
@@ -427,6 +425,7 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .class_function("taxYearName", &WebForm::TaxYearName)
       .class_function("taxYearCaption", &WebForm::TaxYearCaption)
       .class_function("eachRowsYear", &WebForm::EachRowsYear)
+      .class_function("payrollYearHint", &WebForm::PayrollYearHint)
       .function("taxYear", &WebForm::TaxYear)
       .function("taxYearLine", &WebForm::TaxYearLine)
       .function("chooseTaxYear", &WebForm::ChooseTaxYear)

@@ -68,9 +68,12 @@ class WebPayroll {
   // `outputName` names the download in messages.
   // `compareYear`: "" for none, or a year every row is computed by as well, as nvcalc-batch's
   // --compare-tax-year (checked by taxYearError first).
+  // `keptColumns`: the names of the columns passed through though they look like an input, as
+  // nvcalc-batch's --keep-column, separated by ";".
   WebPayroll(int form, std::string delimiter, bool explain, std::string taxYear,
              std::string compareYear, std::string grouping, std::string decimal,
-             int currencyDecimals, bool workbookOut, std::string outputName)
+             int currencyDecimals, bool workbookOut, std::string outputName,
+             std::string keptColumns)
       : output_(StreamTo(WriteToWorker)),
         errors_(StreamTo(Discard)),
         outputName_(std::move(outputName)),
@@ -85,6 +88,15 @@ class WebPayroll {
     }
     if (delimiter.size() == 1) options.delimiter = delimiter[0];
     options.explain = explain;
+    for (std::size_t start = 0; start <= keptColumns.size();) {
+      std::size_t end = keptColumns.find(';', start);
+      if (end == std::string::npos) end = keptColumns.size();
+      std::string name = keptColumns.substr(start, end - start);
+      name.erase(0, name.find_first_not_of(' '));
+      name.erase(name.find_last_not_of(' ') + 1);
+      if (!name.empty()) options.keptColumns.push_back(std::move(name));
+      start = end + 1;
+    }
     if (!taxYear.empty()) {
       if (const tax::Schedule* year = tax::FindTaxYear(taxYear).schedule) {
         options.schedule = year;
@@ -222,7 +234,7 @@ class WebPayroll {
 EMSCRIPTEN_BINDINGS(nvcalc_payroll) {
   emscripten::class_<WebPayroll>("WebPayroll")
       .constructor<int, std::string, bool, std::string, std::string, std::string, std::string, int,
-                   bool, std::string>()
+                   bool, std::string, std::string>()
       .function("begin", &WebPayroll::begin)
       .function("feed", &WebPayroll::feed)
       .function("runWorkbook", &WebPayroll::runWorkbook)

@@ -117,6 +117,7 @@ function startPage(Module) {
   // The year every figure belongs to: in the title, the chooser and the Act beside it.
   const chooser = document.getElementById("taxYearChooser");
   document.getElementById("eachRowsYear").textContent = WebForm.eachRowsYear();
+  document.getElementById("payrollYearHint").textContent = WebForm.payrollYearHint();
   for (const [kind, caption] of [["tax-years", WebForm.taxYearCaption()],
                                  ["compare-years", WebForm.compareCaption()]]) {
     for (const select of document.querySelectorAll(`select.${kind}`)) {
@@ -126,6 +127,24 @@ function startPage(Module) {
   }
   // A schedule file's option stands first once one is read; its value is no year's name.
   const kFileOption = "file:";
+  // The year last chosen is where the page opens next time; a link's year wins over it. Where the
+  // browser keeps nothing (a private window, a file opened from disk), the page opens on the
+  // first year as before.
+  const kYearKey = "nvcalc.taxYear";
+  let shownYear = null;
+  function remember(year) {
+    try {
+      localStorage.setItem(kYearKey, year);
+    } catch (unavailable) {
+      // nothing kept: the next visit opens on the first year
+    }
+  }
+  try {
+    const remembered = localStorage.getItem(kYearKey);
+    if (remembered) form.chooseTaxYear(remembered);
+  } catch (unavailable) {
+    // as above
+  }
   function showYear() {
     const year = form.taxYear();
     document.getElementById("taxYear").textContent = form.titleYear();
@@ -138,6 +157,12 @@ function startPage(Module) {
     if (fileOption) fileOption.textContent = fileName;
     const value = fileName && year === fileName ? kFileOption : year;
     if (chooser.value !== value) chooser.value = value;
+    // the payroll's year follows the one chosen here, until it is chosen there
+    if (value !== kFileOption && value !== shownYear) {
+      shownYear = value;
+      document.getElementById("payrollTaxYear").value = value;
+      remember(value);
+    }
     document.getElementById("taxYearLine").textContent = form.taxYearLine();
   }
   function showAll() {

@@ -69,6 +69,7 @@ function startPayroll() {
       form: Number(section.querySelector("input[name=figureForm]:checked").value),
       delimiter: $("separator").value,
       explain: $("explainColumn").checked,
+      keptColumns: $("keepColumns").value,
       taxYear: $("payrollTaxYear").value,
       compareYear: $("payrollCompare").value,
       grouping: symbols.grouping,

@@ -110,7 +110,7 @@ onmessage = async ({ data }) => {
     };
     payroll = new WebPayroll(options.form, options.delimiter, options.explain, options.taxYear,
                              options.compareYear, options.grouping, options.decimal, options.currencyDecimals,
-                             workbook, outputName);
+                             workbook, outputName, options.keptColumns);
     if (workbook) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       bytesRead = bytes.length;

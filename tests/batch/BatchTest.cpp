@@ -335,6 +335,25 @@ TEST(BatchInput, DecimalCommasAreReadWhereTheFileDecidesThem) {
   EXPECT_EQ(evidence.Why(), "line 3 writes \"64.000,50\"");
 }
 
+// A cell of blanks is an empty one; a negative amount is computed as it stands, but said, on
+// the errors and in the summary: a negative bonus silently cancels the salary beside it.
+TEST(BatchInput, BlankCellsAreEmptyAndNegativeAmountsAreSaid) {
+  batch::Options options;
+  std::FILE* sink = std::fopen("/dev/null", "w");
+  const Output output = RunPayroll("Id,MonthlySalary,Eid\n1,150000,  \n2,150000,-1800000\n");
+  EXPECT_EQ(output.failures, 0u) << output.csv;
+  EXPECT_EQ(Lines(output.csv)[1].substr(0, 22), "1,150000,\"  \",1800000,");
+  EXPECT_EQ(Lines(output.csv)[2].substr(0, 21), "2,150000,-1800000,0,0");
+  EXPECT_EQ(Lines(output.errors),
+            (std::vector<std::string>{"pay.csv:3: Eid is negative (-1800000): computed as it is; "
+                                      "check it"}));
+  batch::Payroll payroll(options, sink, sink);
+  payroll.RunText("MonthlySalary\n-5\n-6\n", "pay.csv");
+  EXPECT_EQ(Lines(batch::RunSummary(payroll, options, kEnglish))[2],
+            "2 rows computed with a negative amount as it stands: check them.");
+  std::fclose(sink);
+}
+
 // The figures of an earlier run are computed again in place; a TaxYear column before them is the
 // input's own, and a column of such a name elsewhere refuses the header.
 TEST(BatchInput, FiguresOfAnEarlierRunAreComputedAgainNotAppendedTwice) {

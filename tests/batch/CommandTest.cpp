@@ -389,6 +389,23 @@ TEST(BatchCommand, OptionsAreTheCommandsOwn) {
   }
   // an option is matched by its whole name, not by the start of a longer word
   EXPECT_NE(RunCommand("--sheets x", in).err.find("unknown option --sheets"), std::string::npos);
+  // an option given twice, or one that would do nothing, is refused with what is wrong
+  const std::pair<const char*, const char*> refused[] = {
+      {"--tax-year 2025-26 --tax-year=2024-25", "--tax-year is given twice: give it once"},
+      {"-o a.csv --output b.csv", "--output is given twice: give it once"},
+      {"--print-schedule 2025-26 --tax-year 2024-25",
+       "--print-schedule reads no payroll: give it without the options of a run"},
+      {"--print-schedule 2025-26 pay.csv",
+       "--print-schedule reads no payroll: give it without the options of a run"},
+      {"--list-tax-years --exact",
+       "--list-tax-years reads no payroll: give it without the options of a run"},
+  };
+  for (const auto& [arguments, message] : refused) {
+    const Ran ran = RunCommand(arguments, in);
+    EXPECT_EQ(ran.status, 2) << arguments;
+    EXPECT_EQ(ran.out, "") << arguments;
+    EXPECT_NE(ran.err.find(message), std::string::npos) << ran.err;
+  }
 }
 
 TEST(BatchCommand, ExitStatusSaysWhetherEveryRowWasComputed) {

@@ -243,6 +243,8 @@ TEST(SheetValues, NamesTextsDatesAndEscapes) {
     EXPECT_EQ(batch::DateText(v.value, false), v.date) << v.value;
   }
   EXPECT_EQ(batch::DateText(0, true), "1904-01-01");
+  EXPECT_TRUE(batch::IsPercentFormat(9, "") && batch::IsPercentFormat(164, "0.0%"));
+  EXPECT_FALSE(batch::IsPercentFormat(164, "\"%\"0") || batch::IsPercentFormat(3, ""));
   EXPECT_TRUE(batch::IsDateFormat(14, ""));
   EXPECT_TRUE(batch::IsDateFormat(164, "dd/mm/yyyy"));
   EXPECT_TRUE(batch::IsDateFormat(164, "[h]:mm"));

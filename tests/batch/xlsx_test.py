@@ -609,6 +609,7 @@ YEAR_ODS = """<?xml version="1.0" encoding="UTF-8"?>
 <table:table-row><table:table-cell office:value-type="float" office:value="1"/><table:table-cell office:value-type="float" office:value="100000"/><table:table-cell office:value-type="string"><text:p>2025-26</text:p></table:table-cell></table:table-row>
 <table:table-row><table:table-cell office:value-type="float" office:value="2"/><table:table-cell office:value-type="float" office:value="100000"/></table:table-row>
 <table:table-row><table:table-cell office:value-type="float" office:value="3"/><table:table-cell office:value-type="float" office:value="100000"/><table:table-cell/></table:table-row>
+<table:table-row><table:table-cell office:value-type="float" office:value="4"/><table:table-cell office:value-type="percentage" office:value="0.5"><text:p>50 %</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>2025-26</text:p></table:table-cell></table:table-row>
 </table:table></office:spreadsheet></office:body></office:document-content>"""
 
 
@@ -630,9 +631,12 @@ class TaxYears(unittest.TestCase):
                 self.assertEqual(ran.returncode, 1, ran.stderr)
                 rows = ran.stdout.decode().splitlines()
                 self.assertTrue(rows[1].startswith("1,100000,2025-26,1200000,6000.00,"), rows[1])
-                for row in rows[2:]:
+                for row in rows[2:4]:
                     self.assertIn(",,,,,,", row)
                     self.assertIn("TaxYear: the cell is empty", row)
+        # a percentage in an amount column is no amount: 50 % is never read as 0.5 rupees
+        self.assertIn('MonthlySalary: ""0.5"" is a percentage, not an amount',
+                      run(ods("years.ods", YEAR_ODS)).stdout.decode().splitlines()[4])
         # with the run's year, the empty cell is filled in and says so
         chosen = run("--tax-year", "2026-27", path("years.xlsx"))
         self.assertEqual(chosen.returncode, 0, chosen.stderr)

@@ -202,7 +202,8 @@ TEST(YearWorking, EachStepOfTheYearIsShown) {
       {"2025-26", 12'000'000, 0,
        "Band 5: over 4,100,000 at 35 %\n"
        "616,000 + 35 % × 7,900,000 = 3,381,000.00\n"
-       "Plus the 9 % surcharge on income above 10,000,000: + 304,290 = 3,685,290.00\n"
+       "9 % of the tax (income above 10,000,000): 9 % × 3,381,000 = 304,290; with it "
+       "3,685,290.00\n"
        "Marginal rate 38.15 %, average 30.71 %\n"
        "Top band: no higher rate\n"
        "1,000 more income adds 381.50 of tax\n"

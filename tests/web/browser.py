@@ -50,10 +50,20 @@ def chromium(language, width=800, height=700):
 class Page:
     """One open page, with helpers that act and read as a user does."""
 
-    def __init__(self, driver, address):
+    def __init__(self, driver, address, first_visit=True):
+        """Opens the page as on a first visit, unless `first_visit` is false: then with what an
+        earlier visit left in the browser's storage (the year last chosen)."""
         self.driver = driver
         driver.get(address)
-        WebDriverWait(driver, 20).until(
+        self.wait_until_ready()
+        if first_visit and driver.execute_script(
+                "const kept = localStorage.length > 0; localStorage.clear(); return kept;"):
+            driver.get("about:blank")
+            driver.get(address)
+            self.wait_until_ready()
+
+    def wait_until_ready(self):
+        WebDriverWait(self.driver, 20).until(
             lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
 
     def field(self, name):

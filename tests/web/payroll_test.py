@@ -180,7 +180,7 @@ class Payroll(unittest.TestCase):
         # what the year left empty means, as the command's default
         self.assertEqual(self.page.driver.execute_script(
             "return document.querySelector('#payrollTaxYear option[value=\"\"]').textContent"),
-            "Each row's TaxYear, else 2013-14")
+            "Each row's TaxYear only (2013-14 where the file has no such column)")
         cases = [("years.csv", self.scratch, year) for year in ("", "2025-26", "2018-19")]
         cases.append(("english-groups.csv", FIXTURES, "2024-25"))
         for name, folder, year in cases:
@@ -211,9 +211,11 @@ class Payroll(unittest.TestCase):
             # the command's summary, in the page's characters
             summary = self.page.text("summary")
             self.assertIn("2026-27 against 2025-26, 2 rows computed: annual tax ", summary)
-            self.assertIn("annual tax 359000000 against 415129000 a change of -56129000",
+            self.assertIn("annual tax 359000000 against 415129000 a change (2026-27 minus "
+                          "2025-26) of -56129000: 56129000 less in 2026-27",
                           summary.replace(",", "").replace(".", ""))
-            self.assertIn("against 4151290.00, a change of -561290.00", err)
+            self.assertIn("against 4151290.00, a change (2026-27 minus 2025-26) of -561290.00", err)
+            self.assertIn("Tax year: 2026-27.", summary)
         finally:
             driver.execute_script("document.getElementById('payrollTaxYear').value = '';"
                                   "document.getElementById('payrollCompare').value = '';")
@@ -264,6 +266,30 @@ class Payroll(unittest.TestCase):
                     self.assertEqual(page.download()[1], out)
         page.driver.execute_script("document.getElementById('separator').value = '';"
                                    "document.getElementById('explainColumn').checked = false;")
+
+    def test_a_column_that_looks_like_an_input_is_refused_until_kept(self):
+        path = os.path.join(self.scratch, "clerk.csv")
+        with open(path, "w") as out:
+            out.write("Name,Monthly Salary (PKR),Eid\nAmina,150000,100000\n")
+        page = self.page
+        page.choose(path)
+        self.assertEqual(page.compute(), "failed")
+        status, _, err = run_batch(self.scratch, "clerk.csv", [])
+        self.assertEqual(status, 2)
+        # the command's refusal, in the page's words for the way on
+        self.assertEqual(page.text("payrollError"),
+                         err.strip().removeprefix("nvcalc-batch: ").replace(
+                             '--keep-column "Monthly Salary (PKR)"',
+                             'name it under "Ordinary columns"'))
+        page.driver.execute_script(
+            "document.getElementById('keepColumns').value = ' Monthly Salary (PKR) ; Other Pay';")
+        try:
+            self.assertEqual(page.compute(), "done", page.text("payrollError"))
+            _, out, _ = run_batch(self.scratch, "clerk.csv",
+                                  ["--keep-column", "Monthly Salary (PKR)"])
+            self.assertEqual(page.download()[1], out)
+        finally:
+            page.driver.execute_script("document.getElementById('keepColumns').value = '';")
 
     def test_the_first_hundred_failures_are_listed_and_the_rest_counted(self):
         path = os.path.join(self.scratch, "many-bad-rows.csv")

@@ -157,6 +157,16 @@ class EnglishProduct(Product):
         wait(self.driver, lambda: self.status() == "Link copied")
         link = self.clipboard()
         self.assertTrue(link.endswith("&TaxYear=2025-26"), link)
+        # the next visit opens on the year last chosen, the payroll's year with it
+        self.driver.get("about:blank")
+        Page(self.driver, self.address, first_visit=False)
+        self.assertEqual(self.year()[0], "2025-26")
+        self.assertEqual(self.js("return document.getElementById('payrollTaxYear').value"),
+                         "2025-26")
+        # a link's year wins over it
+        self.driver.get("about:blank")
+        Page(self.driver, link.replace("TaxYear=2025-26", "TaxYear=2019-20"), first_visit=False)
+        self.assertEqual(self.year()[0], "2019-20")
         self.driver.get("about:blank")
         page = Page(self.driver, link)
         self.assertEqual(self.year()[0], "2025-26")
@@ -179,6 +189,8 @@ class EnglishProduct(Product):
         self.assertEqual(rows[0], ["Annual Tax Liability", "3,174,000.00", "3,685,290.00",
                                    "\u2212511,290.00"])
         self.assertEqual(rows[3], ["Net Monthly Salary", "735,500.00", "692,892.50", "+42,607.50"])
+        self.assertEqual(self.js("return document.getElementById('changeCaption').textContent"),
+                         "Change (2026-27 minus 2025-26)")
         self.assertIn("with no surcharge; in 2025-26",
                       self.js("return document.getElementById('whatChanged').textContent"))
         page.keys(Keys.BACKSPACE)  # every keystroke, as the figures
@@ -196,8 +208,9 @@ class EnglishProduct(Product):
         self.js("dispatchEvent(new Event('beforeprint'))")
         printed = self.js("return [...document.querySelectorAll('#printTable tr')]"
                           ".map(r => r.textContent)")
-        self.assertIn("Annual Tax Liability 2025-26:" + shown[0][2] + " (" + shown[0][3] + ")",
-                      printed)
+        # the direction in words beside the other year's figure, never a bare sign
+        self.assertIn("Annual Tax Liability 2025-26:" + shown[0][2] +
+                      "; 511,290.00 less in 2026-27", printed)
 
     def test_the_chart_draws_the_cores_figures_follows_the_inputs_and_has_a_table(self):
         page = self.open("#MonthlySalary=1000000&TaxYear=2025-26&CompareTaxYear=2024-25")
