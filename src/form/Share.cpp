@@ -27,6 +27,21 @@ std::string MachineText(double value) {
   return text;
 }
 
+// The input a name that is none looks like: holding an input's key, or held in one
+// ("Salary"); "" where it looks like none.
+std::string_view InputResembled(std::string_view name) {
+  std::string lower;
+  for (const char c : name) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (std::size_t k = 0; k < kInputCount; ++k) {
+    std::string key;
+    for (const char c : InputName(k)) key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower.find(key) != std::string::npos ||
+        (lower.size() >= 3 && key.find(lower) != std::string::npos))
+      return InputName(k);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string ShareFragment(const tax::SalaryFigures& figures, const tax::Schedule& schedule,
@@ -59,15 +74,27 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
     while (k < kInputCount && InputName(k) != name) ++k;
     if (k == kInputCount && name == kTargetNetKey) k = kTarget;
     if (k == kInputCount && name == kCompareYearKey) k = kCompared;
-    if ((k == kYear && name != kTaxYearKey) || equals == std::string_view::npos) {
+    if (equals == std::string_view::npos) {
       shared.error = fmt::format("{} is not one of the inputs", amount::QuoteCell(name));
       return shared;
+    }
+    if (k == kYear && name != kTaxYearKey) {
+      // a later version's key is passed over, and said; one that looks like an input is no
+      // such key, and would leave its amount out
+      if (const std::string_view like = InputResembled(name); !like.empty()) {
+        shared.error = fmt::format("{} is not one of the inputs; it looks like {}",
+                                   amount::QuoteCell(name), like);
+        return shared;
+      }
+      shared.ignored.emplace_back(name);
+      continue;
     }
     if (seen[k]) {
       shared.error = fmt::format("{} is given twice", name);
       return shared;
     }
     seen[k] = true;
+    if (k == kCompared && equals + 1 == pair.size()) continue;  // compared with no year
     if (k == kYear || k == kCompared) {
       const tax::TaxYearLookup year = tax::FindTaxYear(pair.substr(equals + 1));
       if (!year.schedule) {
@@ -88,7 +115,21 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
     else
       shared.inputs[k] = read.value;
   }
+  if (shared.compareWith == shared.schedule)
+    shared.error = fmt::format("{}: {} is the link's own year, and a year is not compared with "
+                               "itself",
+                               kCompareYearKey, shared.schedule->taxYear);
   return shared;
+}
+
+std::string IgnoredKeysNote(const std::vector<std::string>& ignored) {
+  if (ignored.empty()) return "";
+  std::string names;
+  for (std::size_t i = 0; i < ignored.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == ignored.size() ? " and " : ", ") + amount::QuoteCell(ignored[i]);
+  return fmt::format("This link also holds {}, which this page does not read; the rest of it was "
+                     "read",
+                     names);
 }
 
 std::string LinkRefusal(std::string_view reason) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tax/SalaryFigures.h"
 #include "tax/Schedule.h"
@@ -30,18 +31,32 @@ struct SharedInputs {
   std::optional<double> targetNet;  // the take-home mode's target; none for the ordinary form
   const tax::Schedule* compareWith = nullptr;  // the year compared with; none without one
   std::string error;  // why the fragment is refused; empty where it is read
+  std::vector<std::string> ignored;  // keys of no input, year or target, passed over
 };
 
 // Reads a fragment (without its "#"): each input, the years and the target at most once, in any
 // order, missing inputs 0; a link without a year was made when 2013-14 was the only one. The year
-// is read by any name tax::FindTaxYear accepts. Anything else refuses the whole fragment, with the
-// reason.
+// is read by any name tax::FindTaxYear accepts; an empty CompareTaxYear compares with none, and
+// one equal to the year is refused. A key of no input, year or target (a later version's) is
+// passed over and listed in `ignored`, unless it looks like an input's ("Salary"), which refuses
+// the fragment. Anything else refuses the whole fragment, with the reason.
 //   ReadShareFragment("Eid=1.5e3").inputs[1] == 1500
 //   ReadShareFragment("Eid=1.5e3").schedule == &tax::SalarySchedule()
 //   ReadShareFragment("Eid=1,500").error == "Eid: \"1,500\" is not an amount: ..."
 //   ReadShareFragment("TaxYear=2031-32").error ==
 //       "TaxYear: no schedule for tax year 2031-32; this program holds 2013-14 to 2026-27"
 SharedInputs ReadShareFragment(std::string_view fragment);
+
+// What a page says of the keys it passed over, "" where there were none:
+//   IgnoredKeysNote({"Zakat"}) ==
+//       "This link also holds \"Zakat\", which this page does not read; the rest of it was read"
+std::string IgnoredKeysNote(const std::vector<std::string>& ignored);
+
+// What a page says where its calculation comes in a query ("?MonthlySalary=...") rather than
+// after "#", which is all it reads.
+inline constexpr const char* kQueryNotRead =
+    "This page reads a calculation after \"#\" in its address (#MonthlySalary=150000&...), not "
+    "after \"?\": nothing was filled in";
 
 // What a page says of a link it could not read, the reason given:
 //   LinkRefusal("Eid: ...") == "The calculation in this link could not be read: Eid: ..."

@@ -155,6 +155,9 @@ class WebForm {
     }
     const tax::TaxYearLookup year = tax::FindTaxYear(name);
     if (!year.schedule) return year.error;
+    if (year.schedule == &form_.Schedule())
+      return std::string(year.schedule->taxYear) + " is the year chosen: a year is not compared "
+             "with itself";
     compareWith_ = year.schedule;
     return "";
   }
@@ -229,9 +232,12 @@ class WebForm {
   static std::string LinkRefusal(const std::string& reason) {
     return form::LinkRefusal(reason.empty() ? form::kBrokenPercentEscape : reason);
   }
+  std::string LinkNote() const { return linkNote_; }
+  static std::string QueryNotRead() { return form::kQueryNotRead; }
   std::string FillFromFragment(const std::string& fragment) {
     const form::SharedInputs shared = form::ReadShareFragment(fragment);
     if (!shared.error.empty()) return shared.error;
+    linkNote_ = form::IgnoredKeysNote(shared.ignored);
     // A link whose figures overflow fills nothing, as one with a bad amount: no field is left
     // beside results that are not its own.
     tax::SalaryFigures figures{};
@@ -378,6 +384,7 @@ class WebForm {
   form::CalculatorForm form_;
   std::optional<form::TakeHome> takeHome_;
   const tax::Schedule* compareWith_ = nullptr;
+  std::string linkNote_;  // what the last link read held that the page passed over
   explain::Chart chart_;
   std::unique_ptr<tax::OwnedSchedule> fileSchedule_;  // the form may compute by it
 };
@@ -435,6 +442,8 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("calculationHtml", &WebForm::CalculationHtml)
       .function("shareFragment", &WebForm::ShareFragment)
       .function("fillFromFragment", &WebForm::FillFromFragment)
+      .function("linkNote", &WebForm::LinkNote)
+      .class_function("queryNotRead", &WebForm::QueryNotRead)
       .class_function("linkRefusal", &WebForm::LinkRefusal)
       .class_function("compareCaption", &WebForm::CompareCaption)
       .function("compareWith", &WebForm::CompareWith)

@@ -408,10 +408,15 @@ function extendPage(form, inputs, showAll) {
       say(WebForm.linkRefusal(""));
       return;
     }
-    if (!fragment) return;
+    if (!fragment) {
+      // a calculation after "?" is not read: said, never passed over in silence
+      if (location.search.length > 1) say(WebForm.queryNotRead());
+      return;
+    }
     const error = form.fillFromFragment(fragment);
     showAll();
     if (error) say(WebForm.linkRefusal(error));
+    else if (form.linkNote()) say(form.linkNote());
   }
   addEventListener("hashchange", openLink);
   openLink();
@@ -445,8 +450,9 @@ function extendPage(form, inputs, showAll) {
     document.getElementById("whatChanged").textContent = form.whatChanged();
   }
   compareYear.addEventListener("change", () => {
-    form.compareWith(compareYear.value);
+    const error = form.compareWith(compareYear.value);
     showAll();
+    if (error) say(error);
   });
   // The chart, while it is open: drawn by the core after the figures are shown, once a frame,
   // so that no keystroke waits for it.

@@ -48,6 +48,19 @@ TEST(ShareFragment, ReadsAnyOrderAndCountsMissingInputsZero) {
             std::string("2018-19"));
 }
 
+// A later version's key is passed over and said, the rest read.
+TEST(ShareFragment, PassesOverAKeyItDoesNotKnow) {
+  const form::SharedInputs read =
+      form::ReadShareFragment("MonthlySalary=150000&Zakat=5000&TaxYear=2025-26&Teacher=yes");
+  EXPECT_EQ(read.error, "");
+  EXPECT_EQ(read.inputs[0], 150000);
+  EXPECT_STREQ(read.schedule->taxYear, "2025-26");
+  EXPECT_EQ(form::IgnoredKeysNote(read.ignored),
+            "This link also holds \"Zakat\" and \"Teacher\", which this page does not read; the "
+            "rest of it was read");
+  EXPECT_EQ(form::IgnoredKeysNote({}), "");
+}
+
 TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
   const struct {
     const char* fragment;
@@ -56,7 +69,11 @@ TEST(ShareFragment, RefusesTheWholeFragmentForOneBadPart) {
       {"Eid=1,500", "Eid: \"1,500\" is not an amount"},
       {"Eid=1e", "the exponent has no digits"},
       {"Eid=", ""},  // an empty value counts 0, as an empty cell does
-      {"Salary=5", "\"Salary\" is not one of the inputs"},
+      {"Salary=5", "\"Salary\" is not one of the inputs; it looks like MonthlySalary"},
+      {"eid_bonus=5", "it looks like Eid"},
+      {"TaxYear=2025-26&CompareTaxYear=2025-26",
+       "CompareTaxYear: 2025-26 is the link's own year, and a year is not compared with itself"},
+      {"CompareTaxYear=", ""},  // compared with none
       {"Eid", "\"Eid\" is not one of the inputs"},
       {"Eid=1&Eid=2", "Eid is given twice"},
       {"Eid=1e400", "beyond the range"},
