@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "nvcalc: %s\nTry 'nvcalc --help'.\n", message.c_str());
+int UsageError(const std::string& message, bool inFile = false) {
+  std::fprintf(stderr, "nvcalc: %s\n%s", message.c_str(), inFile ? "" : "Try 'nvcalc --help'.\n");
   return kUsageError;
 }
 
@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
       std::printf("nvcalc %s\n", NVCALC_VERSION);
       return std::fflush(stdout) == 0 ? 0 : kUsageError;
     case form::WindowCommand::Action::kUsageError:
-      return UsageError(command.error);
+      return UsageError(command.error, command.inFile);
     case form::WindowCommand::Action::kOpen:
       break;
   }

@@ -141,7 +141,11 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     if (taxYear)
       return UsageError("--schedule and --tax-year each give the schedule: give one of them");
     schedule::ScheduleRead read = schedule::ReadScheduleFile(*scheduleFile);
-    if (!read.schedule) return UsageError("--schedule: " + read.error);
+    if (!read.schedule) {
+      Command refused = UsageError("--schedule: " + read.error);
+      refused.inFile = true;  // a fault of the file's, which the help does not mend
+      return refused;
+    }
     command.fileSchedule = std::move(read.schedule);
     command.options.schedule = &command.fileSchedule->View();
     command.options.yearChosen = true;

@@ -21,6 +21,7 @@ struct Command {
   std::vector<std::string> files;  // "-" for standard input; at least one
   std::string output = "-";        // "-" for standard output
   std::string error;               // for kUsageError
+  bool inFile = false;             // the error is a file's (--schedule), not the command line's
   // --schedule FILE: the schedule read, which options.schedule points into.
   std::shared_ptr<const tax::OwnedSchedule> fileSchedule;
   const tax::Schedule* printed = nullptr;  // for kPrintSchedule: the year to print

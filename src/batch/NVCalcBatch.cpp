@@ -104,7 +104,8 @@ int Run(int argc, char** argv) {
       std::printf("nvcalc-batch %s\n", NVCALC_VERSION);
       return std::fflush(stdout) == 0 ? kAllComputed : kFailure;
     case batch::Command::Action::kUsageError:
-      std::fprintf(stderr, "nvcalc-batch: %s\nTry 'nvcalc-batch --help'.\n", command.error.c_str());
+      std::fprintf(stderr, "nvcalc-batch: %s\n%s", command.error.c_str(),
+                   command.inFile ? "" : "Try 'nvcalc-batch --help'.\n");
       return kFailure;
     case batch::Command::Action::kRun:
       break;

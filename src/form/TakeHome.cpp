@@ -59,8 +59,9 @@ Reaction TakeHome::Follow(CalculatorForm& form) {
   proof_.clear();
   shortfalls_.clear();
   refusal_.clear();
-  if (target_.Text().empty()) {  // emptied to type another: the salary stays till then
-    refusal_ = "Type the net monthly salary you want";
+  // emptied to type another, or nothing typed yet: no search, and no salary to show
+  if (target_.Text().empty() || target_.Value() == 0) {
+    refusal_ = kTypeTheTakeHome;
     return {};
   }
   const solve::Answer answer = solve::SalaryFor(solve::Target::kNetMonthlySalary, target_.Value(),

@@ -73,6 +73,16 @@ class TakeHome {
   const std::string& Proof() const { return proof_; }
   const std::vector<std::string>& Shortfalls() const { return shortfalls_; }
   const std::string& Refusal() const { return refusal_; }
+  // Where there is a refusal, the form's salary and figures are the last search's, not the
+  // target's: a front-end shows them empty rather than beside the refusal.
+  bool FiguresStale() const { return !refusal_.empty(); }
+  // What the mode takes from the rest of the page or window.
+  static constexpr const char* kHint =
+      "The yearly extras and the tax year chosen apply; the monthly salary is the one found. The "
+      "net monthly salary includes a twelfth of the yearly extras.";
+  static constexpr const char* kTypeTheTakeHome =
+      "Type the take-home you want: the net monthly salary, which includes a twelfth of the "
+      "yearly extras";
 
  private:
   Reaction React(CalculatorForm& form, field::Outcome outcome);

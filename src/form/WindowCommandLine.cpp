@@ -57,7 +57,11 @@ WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments) 
         return UsageError("--schedule needs a schedule file");
       }
       schedule::ScheduleRead read = schedule::ReadScheduleFile(path);
-      if (!read.schedule) return UsageError(read.error);
+      if (!read.schedule) {
+        WindowCommand refused = UsageError(read.error);
+        refused.inFile = true;  // a fault of the file's, which the help does not mend
+        return refused;
+      }
       command.fileSchedule = std::move(read.schedule);
       continue;
     }

@@ -25,6 +25,7 @@ struct WindowCommand {
   std::shared_ptr<const tax::OwnedSchedule> fileSchedule;
   std::vector<std::string> toolkitArguments;  // the program's name first
   std::string error;                          // for kUsageError
+  bool inFile = false;  // the error is the schedule file's, not the command line's
 };
 
 WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments);

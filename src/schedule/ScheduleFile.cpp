@@ -198,6 +198,14 @@ class Reader {
     }
   }
 
+  // A number of the key's kind, for a message: a rate where the key is one.
+  static std::string_view NumberExample(std::string_view key) {
+    if (key == "rate-percent") return "12.5";
+    if (key == "percent") return "9";
+    if (key == "salary-share-above-percent") return "75";
+    return "1200000";
+  }
+
   std::optional<double> OptionalNumber(const toml::table& table, std::string_view key) const {
     const toml::node* node = table.get(key);
     if (!node) return std::nullopt;
@@ -209,11 +217,12 @@ class Reader {
     }
     if (const auto* floating = node->as_floating_point()) {
       if (!std::isfinite(floating->get()))
-        Fail(node->source(),
-             fmt::format("{} must be a finite number, such as {} = 1200000", key, key));
+        Fail(node->source(), fmt::format("{} must be a finite number, such as {} = {}", key, key,
+                                         NumberExample(key)));
       return floating->get();
     }
-    Fail(node->source(), fmt::format("{} must be a number, such as {} = 1200000", key, key));
+    Fail(node->source(),
+         fmt::format("{} must be a number, such as {} = {}", key, key, NumberExample(key)));
   }
 
   double Number(const toml::table& table, std::string_view key, std::string_view where,
@@ -231,9 +240,13 @@ class Reader {
       Fail(table.source(),
            fmt::format("the file has no {}: add a line such as {} = \"{}\"", key, key, example));
     const auto* text = node->as_string();
-    if (!text || text->get().empty())
+    if (!text)
       Fail(node->source(),
            fmt::format("{} must be a text in quotes, such as {} = \"{}\"", key, key, example));
+    if (text->get().find_first_not_of(' ') == std::string::npos)
+      Fail(node->source(), fmt::format("{} is empty: write a name between its quotes, such as {} "
+                                       "= \"{}\"",
+                                       key, key, example));
     return text->get();
   }
 
@@ -322,6 +335,20 @@ class Reader {
     if (!rows || rows->empty())
       Fail(rowsNode ? rowsNode->source() : file.source(),
            "the file has no rows: add one [[row]] table for each, lowest first");
+    // rows out of order are said as such before any row's own checks, whose fixes would
+    // only make them worse
+    for (std::size_t i = 1; i < rows->size(); ++i) {
+      const toml::table* row = (*rows)[i].as_table();
+      const toml::table* before = (*rows)[i - 1].as_table();
+      if (!row || !before) continue;
+      const std::optional<double> above = OptionalNumber(*row, "above");
+      const std::optional<double> aboveBefore = OptionalNumber(*before, "above");
+      if (above && aboveBefore && *above < *aboveBefore)
+        Fail(Where(*row, "above"),
+             fmt::format("row {} starts at {}, below row {}'s {}: the rows are out of order; "
+                         "list them from the lowest income up",
+                         i + 1, NumberText(*above), i, NumberText(*aboveBefore)));
+    }
     std::vector<tax::Band> bands;
     for (std::size_t i = 0; i < rows->size(); ++i) {
       const toml::table* row = (*rows)[i].as_table();
@@ -370,6 +397,50 @@ class Reader {
   std::string name_;
 };
 
+// Line `number` (from 1) of a text.
+std::string_view LineOf(std::string_view text, std::size_t number) {
+  for (std::size_t line = 1; line < number && !text.empty(); ++line) {
+    const std::size_t end = text.find('\n');
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+  return text.substr(0, text.find('\n'));
+}
+
+// What to write for a number grouped as people write amounts ("above = 1,200,000", which TOML
+// takes for no value at all): the same number without its grouping. None for any other line.
+std::optional<std::string> GroupedNumber(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return std::nullopt;
+  std::string_view key = line.substr(0, equals);
+  std::string_view value = line.substr(equals + 1);
+  const auto trim = [](std::string_view& part) {
+    while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+    while (!part.empty() && (part.back() == ' ' || part.back() == '\t' || part.back() == '\r'))
+      part.remove_suffix(1);
+  };
+  trim(key);
+  trim(value);
+  if (const std::size_t comment = value.find('#'); comment != std::string_view::npos) {
+    value = value.substr(0, comment);
+    trim(value);
+  }
+  std::string digits;
+  bool grouped = false;
+  for (const char c : value) {
+    if (c == ',' || c == '\'') {
+      grouped = true;
+    } else if ((c >= '0' && c <= '9') || c == '.') {
+      digits += c;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!grouped || digits.empty() || key.empty()) return std::nullopt;
+  return fmt::format("{} is written with grouping, which a schedule file does not take: write {} "
+                     "= {}",
+                     key, key, digits);
+}
+
 }  // namespace
 
 std::string FileScheduleName(std::string_view label) {
@@ -383,6 +454,9 @@ ScheduleRead ReadScheduleText(std::string_view text, std::string_view name) {
                              text.size());
     return read;
   }
+  // a UTF-8 byte order mark, which editors on Windows write, is no part of the text; a browser
+  // drops it on reading, and so does every other front-end
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::string ascii;
   if (const std::optional<Place> at = AsciiForParser(text, ascii)) {
     const char* why =
@@ -401,8 +475,10 @@ ScheduleRead ReadScheduleText(std::string_view text, std::string_view name) {
     read.schedule = reader.Schedule(file);
   } catch (const toml::parse_error& error) {
     const toml::source_region& at = error.source();
-    read.error = fmt::format("{}:{}:{}: this is not TOML: {}", name, at.begin.line, at.begin.column,
-                             error.description());
+    read.error = fmt::format("{}:{}:{}: {}", name, at.begin.line, at.begin.column,
+                             GroupedNumber(LineOf(ascii, at.begin.line))
+                                 .value_or("this is not TOML: " +
+                                           std::string(error.description())));
   } catch (const Refusal& refusal) {
     read.error = refusal.what();
   }

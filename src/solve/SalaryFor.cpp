@@ -109,7 +109,7 @@ Answer SalaryFor(Target target, double amount, const tax::SalaryFigures& extras,
   }
   const std::optional<std::int64_t> wanted = amount::ShownCents(amount);
   if (!wanted || amount >= 1e15) {
-    answer.error = "the target is beyond what the window shows in full";
+    answer.error = "the target is beyond what the calculator shows in full";
     return answer;
   }
   const Search search(target, *wanted, extras, schedule);

@@ -133,6 +133,7 @@ class WebForm {
     else if (!on)
       takeHome_.reset();
   }
+  static std::string TakeHomeHint() { return form::TakeHome::kHint; }
   std::string FoundSalary() const { return takeHome_ ? takeHome_->Salary() : ""; }
   std::string Proof() const { return takeHome_ ? takeHome_->Proof() : ""; }
   std::string Refusal() const { return takeHome_ ? takeHome_->Refusal() : ""; }
@@ -191,7 +192,16 @@ class WebForm {
   std::string ChartTable() const { return chart_.table; }
   std::string ChartSummary() const { return chart_.summary; }
 
-  std::string Text(int i) const { return Model(i).Text(); }
+  std::string Text(int i) const {
+    // the salary found, to the paisa its field's whole rupees would hide
+    if (takeHome_ && !IsTarget(i) && Figure(i) == form::TakeHome::kFound)
+      return takeHome_->Salary();
+    // beside a refused target, the figures are the last search's: not shown
+    if (takeHome_ && takeHome_->FiguresStale() && !IsTarget(i) &&
+        static_cast<std::size_t>(Figure(i)) >= tax::kInputCount)
+      return "";
+    return Model(i).Text();
+  }
   bool IsReadOnly(int i) const {
     return Model(i).IsReadOnly() || (takeHome_ && Figure(i) == form::TakeHome::kFound);
   }
@@ -470,6 +480,7 @@ EMSCRIPTEN_BINDINGS(nvcalc) {
       .function("takeHomeOn", &WebForm::TakeHomeOn)
       .function("setTakeHome", &WebForm::SetTakeHome)
       .function("foundSalary", &WebForm::FoundSalary)
+      .class_function("takeHomeHint", &WebForm::TakeHomeHint)
       .function("proof", &WebForm::Proof)
       .function("refusal", &WebForm::Refusal)
       .function("shortfalls", &WebForm::Shortfalls);

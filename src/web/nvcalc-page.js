@@ -77,6 +77,7 @@ function startPage(Module) {
   const takeHomeMode = document.getElementById("takeHomeMode");
   const takeHomeBox = document.getElementById("takeHomeBox");
   document.getElementById("foundCaption").textContent = WebForm.fieldCaption(0) + ":";
+  document.getElementById("takeHomeHint").textContent = WebForm.takeHomeHint();
   function showTakeHome() {
     const on = form.takeHomeOn();
     takeHomeMode.checked = on;
@@ -537,7 +538,21 @@ function extendPage(form, inputs, showAll) {
   }
 }
 
-NVCalcModule().then((Module) => {
-  window.nvcalcModule = Module;
-  startPage(Module);
-});
+// Where the calculator cannot start (the page opened as a file, WebAssembly blocked or not
+// loaded), the page says so and what to do, instead of staying an empty, busy panel.
+function cannotStart(reason) {
+  const main = document.getElementById("NVCalcForm");
+  const message = document.getElementById("cannotStart");
+  message.querySelector(".reason").textContent = String(reason && reason.message || reason || "");
+  message.hidden = false;
+  main.setAttribute("aria-busy", "false");
+  document.body.dataset.ready = "failed";
+}
+try {
+  NVCalcModule().then((Module) => {
+    window.nvcalcModule = Module;
+    startPage(Module);
+  }, cannotStart);
+} catch (error) {
+  cannotStart(error);
+}

@@ -235,7 +235,7 @@ TEST(BatchCommand, SolveForFindsEachRowsSalary) {
             "2013-14,\n"
             "2,5,0,-1,,,,,,TargetNetMonthlySalary: the target is negative: no salary is needed "
             "for it,,\n"
-            "3,5,0,1e15,,,,,,TargetNetMonthlySalary: the target is beyond what the window shows "
+            "3,5,0,1e15,,,,,,TargetNetMonthlySalary: the target is beyond what the calculator shows "
             "in full,,\n");
   EXPECT_EQ(RunCommand("--solve-for Eid", "Id,TargetNetMonthlySalary\n1,5\n").status, 2);
   const Ran noTarget = RunCommand("--solve-for MonthlySalary", "Id,MonthlySalary\n1,5\n");

@@ -38,7 +38,9 @@ struct TakeHomeForm {
 // proof's second salary, 0.01 less, falls short.
 TEST(TakeHome, FindsTheSalaryAtEveryKeystrokeAndProvesIt) {
   TakeHomeForm t("2025-26");
-  EXPECT_EQ(t.takeHome.Salary(), "0.00") << "the mode starts from the net shown";
+  // the mode starts from the net shown: 0.00 is nothing wanted yet, and nothing is searched
+  EXPECT_EQ(t.takeHome.Salary(), "");
+  EXPECT_EQ(t.takeHome.Refusal(), form::TakeHome::kTypeTheTakeHome);
   EXPECT_TRUE(t.Want("100000").outcome.changed);
   EXPECT_TRUE(t.takeHome.Target().IsEditing()) << "found before the target is confirmed";
   EXPECT_EQ(t.form.Field(Figure::MonthlySalary).Value(), 100561.80);
@@ -87,13 +89,17 @@ TEST(TakeHome, RefusesTargetsWithoutTouchingTheForm) {
   TakeHomeForm t("2025-26");
   t.Want("5000");
   const double salary = t.form.Field(Figure::MonthlySalary).Value();
-  for (const char* target : {"-5", "100000000000000", ""}) {
+  for (const char* target : {"-5", "100000000000000", "0", ""}) {
     t.Want(target);
     EXPECT_EQ(t.takeHome.Salary(), "") << target;
     EXPECT_FALSE(t.takeHome.Refusal().empty()) << target;
+    EXPECT_TRUE(t.takeHome.FiguresStale()) << target << ": the last search's figures";
     EXPECT_EQ(t.form.Field(Figure::MonthlySalary).Value(), salary) << target;
   }
-  EXPECT_EQ(t.takeHome.Refusal(), "Type the net monthly salary you want");
+  // nothing wanted yet is no search: never "0.00 takes home 0.00"
+  EXPECT_EQ(t.takeHome.Refusal(), form::TakeHome::kTypeTheTakeHome);
+  t.Want("5000");
+  EXPECT_FALSE(t.takeHome.FiguresStale());
 
   t.Want("5x");
   const form::Reaction confirmed =

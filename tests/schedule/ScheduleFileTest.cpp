@@ -110,6 +110,19 @@ TEST(ScheduleFile, RefusesFaultsWithTheirPlaceAndWhatToWrite) {
       {head + low + top("1200000", "6000") + "[surcharge]\npercent = 9\n",
        "bill.toml:12:1: [surcharge] has no above: add a line such as above = 10000000"},
       {head, "bill.toml:1:1: the file has no rows"},
+      // each message names the real fault, and a fix that works
+      {head + "[[row]]\nabove = 600000\nup-to = 1200000\nrate-percent = 'x'\nfixed = 0\n" +
+           top("1200000", "6000"),
+       "bill.toml:6:16: rate-percent must be a number, such as rate-percent = 12.5"},
+      {"label = ''\nact = 'x'\n" + low, "bill.toml:1:9: label is empty: write a name between its "
+                                         "quotes, such as label = \"Finance Bill 2027"},
+      {head + "[[row]]\nabove = 600,000\nup-to = 1200000\nrate-percent = 1\nfixed = 0\n",
+       "bill.toml:4:12: above is written with grouping, which a schedule file does not take: "
+       "write above = 600000"},
+      {head + top("1200000", "6000") + "up-to = 9000000\n" + low,
+       "bill.toml:9:9: row 2 starts at 600000, below row 1's 1200000: the rows are out of order; "
+       "list them from the lowest income up"},
+      {"\xEF\xBB\xBF" + head + low + top("1200000", "6000"), ""},  // a byte order mark
   };
   for (const auto& c : cases) {
     const schedule::ScheduleRead read = ReadScheduleText(c.text, "bill.toml");

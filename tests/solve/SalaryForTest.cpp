@@ -112,7 +112,7 @@ TEST(SalaryFor, RefusesWhatNoSalaryAnswers) {
       {std::numeric_limits<double>::quiet_NaN(), "the target is not a number"},
       {std::numeric_limits<double>::infinity(), "the target is not a number"},
       {-0.01, "the target is negative: no salary is needed for it"},
-      {1e15, "the target is beyond what the window shows in full"},
+      {1e15, "the target is beyond what the calculator shows in full"},
       {9e14, "no monthly salary up to 75,000,000,000,000 reaches it"},
   };
   for (const auto& c : cases) {

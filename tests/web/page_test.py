@@ -6,7 +6,7 @@ import os
 import sys
 import unittest
 
-from browser import By, Keys, Page, chromium, serve
+from browser import By, Keys, Page, WebDriverWait, chromium, serve
 
 SITE = None
 INPUTS = ["eMonthlySalary", "eEid", "ePerformance", "eLeave", "eOverTime", "eOther", "eGratuity"]
@@ -56,6 +56,16 @@ class EnglishPage(unittest.TestCase):
             page.keys(Keys.TAB)
             order.append(page.focused())
         self.assertEqual(order, INPUTS + RESULTS)
+
+    def test_opened_as_a_file_it_says_why_it_cannot_start_and_what_to_do(self):
+        self.driver.get("file://" + os.path.abspath(os.path.join(SITE, "index.html")))
+        WebDriverWait(self.driver, 20).until(
+            lambda d: d.execute_script("return document.body.dataset.ready === 'failed'"))
+        message = self.driver.find_element(By.ID, "cannotStart")
+        self.assertTrue(message.is_displayed())
+        self.assertIn("web.sh --serve", message.text)
+        self.assertEqual(self.driver.find_element(By.ID, "NVCalcForm").get_attribute("aria-busy"),
+                         "false")
 
     def test_typing_regroups_and_recalculates_at_every_keystroke(self):
         page = self.page

@@ -270,12 +270,14 @@ class EnglishProduct(Product):
         self.assertTrue(self.js("return document.getElementById('takeHomeMode').checked"))
         self.assertEqual(page.text("eTargetNetMonthlySalary"), "609,916.66")
         self.assertEqual(self.take_home(), shown)
-        # a target no salary reaches is said, the form kept as the keystroke before left it
+        # the salary field shows the paisa of the salary found
+        self.assertEqual(page.text("eMonthlySalary"), shown[0])
+        # a target no salary reaches is said, and the last search's figures are not left beside it
         page.fill("eTargetNetMonthlySalary", "-")
-        before = results(page)
         page.keys("5")
         self.assertIn("negative", self.take_home()[0])
-        self.assertEqual(results(page), before)
+        self.assertEqual(results(page), [""] * len(results(page)))
+        self.assertEqual(page.text("eMonthlySalary"), "")
         # out of the mode the salary found stays, and takes typing again
         page.fill("eTargetNetMonthlySalary", "200000")
         self.driver.find_element(By.ID, "takeHomeMode").click()
