@@ -61,10 +61,6 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
   app.add_option("--compare-tax-year", compareYear);
   app.add_option("--schedule", scheduleFile);
   app.add_option("--print-schedule", printSchedule);
-  std::vector<std::string> kept;
-  app.add_option("--keep-column", kept)
-      ->expected(1)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("files", command.files);
 
   // The words of a value missing after its option, by the option's name.
@@ -102,7 +98,27 @@ Command ParseCommandLine(const std::vector<std::string>& arguments) {
     if (given > 1 && option != "--keep-column")
       return UsageError(fmt::format("{} is given twice: give it once", option));
   }
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  // --keep-column may be given again and again, one name each time: taken out here, so that no
+  // file name after it is ever taken for a second name
+  std::vector<std::string> kept;
+  std::vector<std::string> rest;
+  constexpr std::string_view kKeep = "--keep-column";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") {
+      rest.insert(rest.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i), arguments.end());
+      break;
+    }
+    if (argument == kKeep) {
+      if (i + 1 == arguments.size()) return UsageError("--keep-column needs the name of a column");
+      kept.push_back(arguments[++i]);
+    } else if (argument.starts_with(std::string(kKeep) + "=")) {
+      kept.push_back(argument.substr(kKeep.size() + 1));
+    } else {
+      rest.push_back(argument);
+    }
+  }
+  std::vector<std::string> reversed(rest.rbegin(), rest.rend());
   if (!reversed.empty()) reversed.pop_back();  // the program's name
   try {
     app.parse(reversed);

@@ -292,7 +292,8 @@ TEST(BatchCommand, AHeaderThatNearlyNamesAnInputIsRefused) {
                              "\"Monthly Salary (PKR)\")"),
             std::string::npos)
       << refused.err;
-  const Ran kept = RunCommand("--keep-column 'Monthly Salary (PKR)'", in);
+  // a file named after the option is a file, not a second column's name
+  const Ran kept = RunCommand("--keep-column 'Monthly Salary (PKR)' -", in);
   EXPECT_EQ(kept.status, 0) << kept.err;
   EXPECT_NE(kept.out.find("\nAmina,150000,100000,100000,0.00,"), std::string::npos) << kept.out;
   EXPECT_EQ(RunCommand("--keep-column", in).status, 2);

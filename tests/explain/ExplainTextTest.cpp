@@ -279,6 +279,12 @@ TEST(YearComparison, ShowsTheOtherYearsFiguresAndSignedChanges) {
   EXPECT_EQ(c.figures[1].change, "\u22124,166.66");
   EXPECT_EQ(c.figures[3].other, "261,166.67");
   EXPECT_EQ(c.figures[3].change, "+4,166.66");  // 265,333.33 − 261,166.67
+  // the direction in words too: which year is taken from which, and which way each goes
+  EXPECT_EQ(c.changeCaption, "Change (2026-27 minus 2025-26)");
+  EXPECT_EQ(c.figures[0].inWords, "50,000.00 less in 2026-27");
+  EXPECT_EQ(c.figures[3].inWords, "4,166.66 more in 2026-27");
+  EXPECT_EQ(explain::ChangeInWords("-561290.00", "2026-27"), "561290.00 less in 2026-27");
+  EXPECT_EQ(explain::ChangeInWords("0,00", "2026-27"), "the same in both years");
   EXPECT_EQ(c.whatChanged.find("In 2026-27 this income is in the 25 % band"), 0u) << c.whatChanged;
 
   inputs.MonthlySalary = 40000;  // tax-free in both: no sign on a zero change

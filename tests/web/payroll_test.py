@@ -267,7 +267,7 @@ class Payroll(unittest.TestCase):
         page.driver.execute_script("document.getElementById('separator').value = '';"
                                    "document.getElementById('explainColumn').checked = false;")
 
-    def test_a_column_that_looks_like_an_input_is_refused_until_kept(self):
+    def test_columns_that_look_like_an_input_are_refused_until_kept(self):
         path = os.path.join(self.scratch, "clerk.csv")
         with open(path, "w") as out:
             out.write("Name,Monthly Salary (PKR),Eid\nAmina,150000,100000\n")

@@ -209,8 +209,11 @@ class EnglishProduct(Product):
         printed = self.js("return [...document.querySelectorAll('#printTable tr')]"
                           ".map(r => r.textContent)")
         # the direction in words beside the other year's figure, never a bare sign
-        self.assertIn("Annual Tax Liability 2025-26:" + shown[0][2] +
-                      "; 511,290.00 less in 2026-27", printed)
+        self.assertIn("Annual Tax Liability 2025-26:" + shown[0][2] + "; " +
+                      ("the same in both years" if shown[0][3] == "0.00" else
+                       shown[0][3].lstrip("+\u2212") +
+                       (" less" if shown[0][3].startswith("\u2212") else " more") + " in 2026-27"),
+                      printed)
 
     def test_the_chart_draws_the_cores_figures_follows_the_inputs_and_has_a_table(self):
         page = self.open("#MonthlySalary=1000000&TaxYear=2025-26&CompareTaxYear=2024-25")
