@@ -269,10 +269,19 @@ void TNVCalcForm::ChooseTaxYear(const tax::Schedule& schedule) {
   if (!reaction.error.empty()) Report(reaction, TCurrencyEdit::When::kLater);
 }
 
+// A schedule file's label may be as long as its author likes: shown shortened in its middle
+// where it does not fit, whole in the tooltip and to assistive tools.
+static constexpr int kChooserTextWidth = 220;
+static constexpr int kTitleWidth = kClientWidth - 2 * (10 + 4) - 8;
+
 void TNVCalcForm::OfferFileSchedule(const tax::Schedule& schedule) {
   fileSchedule_ = &schedule;
   const QSignalBlocker quiet(cbTaxYear);
-  cbTaxYear->insertItem(0, QString::fromUtf8(schedule.taxYear), -1);
+  const QString name = QString::fromUtf8(schedule.taxYear);
+  cbTaxYear->insertItem(
+      0, cbTaxYear->fontMetrics().elidedText(name, Qt::ElideMiddle, kChooserTextWidth), -1);
+  cbTaxYear->setItemData(0, name, Qt::ToolTipRole);
+  cbTaxYear->setItemData(0, name, Qt::AccessibleTextRole);
 }
 
 void TNVCalcForm::FocusTaxYear() {
@@ -281,11 +290,17 @@ void TNVCalcForm::FocusTaxYear() {
 
 void TNVCalcForm::ShowTaxYear() {
   const tax::Schedule& schedule = form_.Schedule();
-  cxLabel1->setText(QString::fromStdString(form::CalculatorTitle(schedule)));
-  const QString year = QString::fromUtf8(schedule.taxYear);
-  if (cbTaxYear->currentText() != year) {
+  const QString title = QString::fromStdString(form::CalculatorTitle(schedule));
+  const QString shown = cxLabel1->fontMetrics().elidedText(title, Qt::ElideMiddle, kTitleWidth);
+  cxLabel1->setText(shown);
+  cxLabel1->setToolTip(shown == title ? QString() : title);
+  cxLabel1->setAccessibleName(title);
+  const int index = schedule.fromFile
+                        ? cbTaxYear->findData(-1)
+                        : cbTaxYear->findText(QString::fromUtf8(schedule.taxYear));
+  if (cbTaxYear->currentIndex() != index) {
     const QSignalBlocker quiet(cbTaxYear);
-    cbTaxYear->setCurrentIndex(cbTaxYear->findText(year));
+    cbTaxYear->setCurrentIndex(index);
   }
   const QString line = QString::fromStdString(explain::YearLine(schedule));
   cbTaxYear->setToolTip(line + QStringLiteral("\nChoose the tax year: ") +

@@ -162,7 +162,6 @@ function startPage(Module) {
     if (value !== kFileOption && value !== shownYear) {
       shownYear = value;
       document.getElementById("payrollTaxYear").value = value;
-      remember(value);
     }
     document.getElementById("taxYearLine").textContent = form.taxYearLine();
   }
@@ -208,6 +207,7 @@ function startPage(Module) {
     // a box returns to the monthly salary
     react(0, chooser.value === kFileOption ? form.chooseFileSchedule()
                                            : form.chooseTaxYear(chooser.value));
+    if (chooser.value !== kFileOption) remember(form.taxYear());
   });
   // A schedule file, read here and never sent anywhere.
   const scheduleFile = document.getElementById("scheduleFile");

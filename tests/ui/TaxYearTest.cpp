@@ -69,13 +69,22 @@ TEST_F(CalculatorTest, AScheduleFromAFileIsOfferedAndShownByItsOwnName) {
   form->OfferFileSchedule(read.schedule->View());
   form->ChooseTaxYear(read.schedule->View());
   Type("1000000");
-  EXPECT_EQ(form->cbTaxYear->itemText(0),
-            QString::fromUtf8("schedule from file: Bill 2027 – proposal"));
+  // a label longer than the room is shortened in its middle, and whole in the tooltip and to
+  // assistive tools
+  const QString name = QString::fromUtf8("schedule from file: Bill 2027 – proposal");
+  EXPECT_EQ(form->cbTaxYear->itemData(0, Qt::ToolTipRole).toString(), name);
+  EXPECT_EQ(form->cbTaxYear->itemData(0, Qt::AccessibleTextRole).toString(), name);
+  EXPECT_LE(form->cbTaxYear->fontMetrics().horizontalAdvance(form->cbTaxYear->itemText(0)), 220);
   EXPECT_EQ(form->cbTaxYear->currentIndex(), 0);
-  EXPECT_EQ(
-      form->cxLabel1->text(),
-      QString::fromUtf8("Pakistan Salary/Income Tax Calculator (schedule from file: Bill 2027 – "
-                        "proposal)"));
+  const QString title = QString::fromUtf8(
+      "Pakistan Salary/Income Tax Calculator (schedule from file: Bill 2027 – proposal)");
+  EXPECT_EQ(form->cxLabel1->accessibleName(), title);
+  EXPECT_TRUE(form->cxLabel1->text() == title ||
+              (form->cxLabel1->text().contains(QChar(0x2026)) &&
+               form->cxLabel1->toolTip() == title))
+      << form->cxLabel1->text().toStdString();
+  EXPECT_LE(form->cxLabel1->fontMetrics().horizontalAdvance(form->cxLabel1->text()),
+            form->cxLabel1->width() + 1);
   EXPECT_EQ(form->eAnnualTax->text(), "2,924,000.00");  // 1,424,000 + 30 % of 5,000,000
   form->cbTaxYear->setCurrentIndex(1);
   EXPECT_EQ(form->cbTaxYear->currentText(), "2026-27");

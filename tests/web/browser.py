@@ -57,7 +57,7 @@ class Page:
         driver.get(address)
         self.wait_until_ready()
         if first_visit and driver.execute_script(
-                "const kept = localStorage.length > 0; localStorage.clear(); return kept;"):
+                "if (localStorage.length === 0) return false; localStorage.clear(); return true;"):
             driver.get("about:blank")
             driver.get(address)
             self.wait_until_ready()
