@@ -406,12 +406,13 @@ void Payroll::TakeHeader(const Record& record) {
       for (std::size_t t = 0; t < std::size(kTargetColumns); ++t) {
         if (NormalizedName(record.fields[i]) != NormalizedName(kTargetColumns[t].name)) continue;
         if (targetColumn_ >= 0) {
-          Stop(Outcome::kRefused,
-               fmt::format("columns {} ({}) and {} ({}) both name a figure to solve for; keep "
-                           "one of them",
-                           targetColumn_ + 1,
-                           amount::QuoteCell(record.fields[static_cast<std::size_t>(targetColumn_)]),
-                           i + 1, amount::QuoteCell(record.fields[i])));
+          Stop(
+              Outcome::kRefused,
+              fmt::format("columns {} ({}) and {} ({}) both name a figure to solve for; keep "
+                          "one of them",
+                          targetColumn_ + 1,
+                          amount::QuoteCell(record.fields[static_cast<std::size_t>(targetColumn_)]),
+                          i + 1, amount::QuoteCell(record.fields[i])));
           return;
         }
         targetColumn_ = static_cast<int>(i);
@@ -433,8 +434,8 @@ void Payroll::TakeHeader(const Record& record) {
     Stop(Outcome::kRefused,
          fmt::format("{} ({})", inputs_.refusal,
                      fmt::format(fmt::runtime(options_.controls.keepColumn),
-                                 amount::QuoteCell(record.fields[static_cast<std::size_t>(
-                                     inputs_.lookalike)]))));
+                                 amount::QuoteCell(
+                                     record.fields[static_cast<std::size_t>(inputs_.lookalike)]))));
     return;
   }
   if (!inputs_.refusal.empty()) {
@@ -649,11 +650,11 @@ void Payroll::Compute(const Record& record) {
       // the change of the figures as written, so that subtracting the two cells gives it; the
       // exact doubles' difference where the doubles themselves are written (--exact, and a
       // workbook's number cells)
-      compared[n + k] = options_.output == FigureForm::kExact || sheet_
-                            ? tax::ChangeOf(comparison, kComparedFigures[k])
-                            : amount::ShownDifference(
-                                  tax::AmountOf(comparison.figures, kComparedFigures[k]),
-                                  compared[k]);
+      compared[n + k] =
+          options_.output == FigureForm::kExact || sheet_
+              ? tax::ChangeOf(comparison, kComparedFigures[k])
+              : amount::ShownDifference(tax::AmountOf(comparison.figures, kComparedFigures[k]),
+                                        compared[k]);
     }
     if (options_.totals) {
       comparedTaxTotal_.Add(comparison.other.AnnualTax);
@@ -699,7 +700,8 @@ void Payroll::Compute(const Record& record) {
       cells.assign(record.cells->begin(),
                    record.cells->begin() + static_cast<std::ptrdiff_t>(record.fieldCount));
       cells.resize(fields.size());
-      cells[column] = SheetCell{CellType::kText};
+      cells[column] = SheetCell{};
+      cells[column].type = CellType::kText;
     }
     WriteRow({fields, fields.size(), record.line, record.fault, record.faultLine,
               record.cells ? &cells : nullptr, record.problem},
@@ -729,8 +731,8 @@ bool Payroll::Solve(const Record& record, const tax::Schedule& year, tax::Salary
   figures = answer.figures;
   for (const solve::Shortfall& shortfall : answer.shortfalls) {
     if (!note.empty()) note += "; ";
-    note += solve::ShortfallText(target_.target, SalaryText(shortfall.from),
-                                 SalaryText(shortfall.to));
+    note +=
+        solve::ShortfallText(target_.target, SalaryText(shortfall.from), SalaryText(shortfall.to));
   }
   return true;
 }

@@ -64,9 +64,10 @@ struct Options {
   // Columns passed through as they are, though they look like an input ("Basic Salary (PKR)").
   std::vector<std::string> keptColumns;
   // Each row's monthly salary is found for the figure in its target column (kTargetColumns: the
-  // net monthly salary, the annual tax or the net annual income wanted): written into its MonthlySalary column (appended before the figures where it has
-  // none), with the figures of that salary and, in a Note column after Error (and TaxYear), the
-  // salaries above it that take home less.
+  // net monthly salary, the annual tax or the net annual income wanted): written into its
+  // MonthlySalary column (appended before the figures where it has none), with the figures of that
+  // salary and, in a Note column after Error (and TaxYear), the salaries above it that take home
+  // less.
   bool solveSalary = false;
   // A second year every row is computed by as well: after the figures, Error and TaxYear (which
   // is then always written where the input has no such column), the compared year's annual tax,

@@ -169,9 +169,9 @@ const tax::Schedule* Payroll::RowYear(const Record& record) {
     return nullptr;
   }
   // a cell an earlier run filled in is read again as the year it names
-  const std::string_view named =
-      cell.ends_with(kFilledYearSuffix) ? cell.substr(0, cell.size() - kFilledYearSuffix.size())
-                                        : cell;
+  const std::string_view named = cell.ends_with(kFilledYearSuffix)
+                                     ? cell.substr(0, cell.size() - kFilledYearSuffix.size())
+                                     : cell;
   const tax::TaxYearLookup found = tax::FindTaxYear(named);
   if (!found.schedule) Fail(record, fmt::format("{}: {}", kTaxYearColumn, found.error));
   return found.schedule;

@@ -232,7 +232,10 @@ InputColumns FindInputColumns(const std::vector<std::string>& header, std::size_
     if (resembled.empty()) continue;
     std::string inputs;
     for (std::size_t n = 0; n < resembled.size(); ++n)
-      inputs += fmt::format("{}{}", n == 0 ? "" : n + 1 == resembled.size() ? " or " : ", ",
+      inputs += fmt::format("{}{}",
+                            n == 0                      ? ""
+                            : n + 1 == resembled.size() ? " or "
+                                                        : ", ",
                             ColumnName(Input(resembled[n])));
     found.lookalike = static_cast<int>(i);
     found.lookalikeRefusal = fmt::format(

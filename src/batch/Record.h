@@ -36,10 +36,10 @@ inline constexpr int kNoNumber = -1;
 // A worksheet cell beyond its text.
 struct SheetCell {
   CellType type = CellType::kEmpty;
-  double number = 0;       // for a number or a date: the double the file stores
-  int formatId = 0;        // its number format: a built-in one's id, or one of the workbook's;
-                           // kNoNumber for a date the file holds as ISO 8601 text
-  std::string formatCode;  // the workbook's own format; empty for a built-in one
+  double number = 0;        // for a number or a date: the double the file stores
+  int formatId = 0;         // its number format: a built-in one's id, or one of the workbook's;
+                            // kNoNumber for a date the file holds as ISO 8601 text
+  std::string formatCode;   // the workbook's own format; empty for a built-in one
   bool percentage = false;  // a number shown as a percentage: 0.5 for "50 %"
 };
 

@@ -76,8 +76,8 @@ std::vector<std::string> ComparedColumnNames(std::string_view from, const tax::S
   for (const tax::Figure figure : kComparedFigures)
     names.push_back(fmt::format("{} {}", ColumnName(figure), compared.taxYear));
   for (const tax::Figure figure : kComparedFigures)
-    names.push_back(fmt::format("{} change ({} minus {})", ColumnName(figure), from,
-                                compared.taxYear));
+    names.push_back(
+        fmt::format("{} change ({} minus {})", ColumnName(figure), from, compared.taxYear));
   return names;
 }
 
@@ -105,9 +105,9 @@ void Payroll::WriteHeader(const Record& record) {
     for (const tax::Figure figure : kOutputFigures) appended.push_back(ColumnName(figure));
     appended.push_back(kErrorColumn);
     if (writesYear_) appended.push_back(kTaxYearColumn);
-    const std::vector<std::string> compared = options_.compareWith
-                                                  ? ComparedColumnNames(ChangeFrom(), *options_.compareWith)
-                                                  : std::vector<std::string>();
+    const std::vector<std::string> compared =
+        options_.compareWith ? ComparedColumnNames(ChangeFrom(), *options_.compareWith)
+                             : std::vector<std::string>();
     for (const std::string& name : compared) appended.push_back(name);
     if (options_.solveSalary) appended.push_back(kNoteColumn);
     if (options_.explain) appended.push_back(kWorkingColumn);
@@ -353,10 +353,9 @@ std::string ComparisonSummary(const Payroll& payroll, const Options& options,
 std::string YearSentence(const Payroll& payroll, const Options& options) {
   const std::string_view year = options.schedule->taxYear;
   if (payroll.RowYears())
-    return options.yearChosen
-               ? fmt::format("Tax year: each row's {}, {} where the cell is empty.",
-                             kTaxYearColumn, year)
-               : fmt::format("Tax year: each row's {}.", kTaxYearColumn);
+    return options.yearChosen ? fmt::format("Tax year: each row's {}, {} where the cell is empty.",
+                                            kTaxYearColumn, year)
+                              : fmt::format("Tax year: each row's {}.", kTaxYearColumn);
   if (options.yearChosen) return fmt::format("Tax year: {}.", year);
   return fmt::format("Tax year: {}, the year when none is chosen; {}.", year,
                      options.controls.taxYear);

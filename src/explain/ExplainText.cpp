@@ -200,7 +200,6 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-
 std::string YearSummary(const tax::Schedule& schedule) {
   const amount::NumberSymbols english{",", ".", 2};
   std::string line = std::string(schedule.taxYear) + "  " + schedule.act;

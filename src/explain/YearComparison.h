@@ -22,7 +22,7 @@ namespace explain {
 
 struct ComparedFigure {
   tax::Figure figure;
-  std::string other;   // the other year's figure, as its field shows it
+  std::string other;  // the other year's figure, as its field shows it
   // this year's figure as shown minus the other's as shown, so that a reader subtracting them
   // finds it to the paisa: "+4,166.66", "−511,290.00" or "0.00"
   std::string change;

@@ -34,7 +34,8 @@ std::string_view InputResembled(std::string_view name) {
   for (const char c : name) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   for (std::size_t k = 0; k < kInputCount; ++k) {
     std::string key;
-    for (const char c : InputName(k)) key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char c : InputName(k))
+      key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     if (lower.find(key) != std::string::npos ||
         (lower.size() >= 3 && key.find(lower) != std::string::npos))
       return InputName(k);
@@ -116,9 +117,10 @@ SharedInputs ReadShareFragment(std::string_view fragment) {
       shared.inputs[k] = read.value;
   }
   if (shared.compareWith == shared.schedule)
-    shared.error = fmt::format("{}: {} is the link's own year, and a year is not compared with "
-                               "itself",
-                               kCompareYearKey, shared.schedule->taxYear);
+    shared.error = fmt::format(
+        "{}: {} is the link's own year, and a year is not compared with "
+        "itself",
+        kCompareYearKey, shared.schedule->taxYear);
   return shared;
 }
 
@@ -126,10 +128,14 @@ std::string IgnoredKeysNote(const std::vector<std::string>& ignored) {
   if (ignored.empty()) return "";
   std::string names;
   for (std::size_t i = 0; i < ignored.size(); ++i)
-    names += (i == 0 ? "" : i + 1 == ignored.size() ? " and " : ", ") + amount::QuoteCell(ignored[i]);
-  return fmt::format("This link also holds {}, which this page does not read; the rest of it was "
-                     "read",
-                     names);
+    names += (i == 0                    ? ""
+              : i + 1 == ignored.size() ? " and "
+                                        : ", ") +
+             amount::QuoteCell(ignored[i]);
+  return fmt::format(
+      "This link also holds {}, which this page does not read; the rest of it was "
+      "read",
+      names);
 }
 
 std::string LinkRefusal(std::string_view reason) {

@@ -30,7 +30,7 @@ struct SharedInputs {
   const tax::Schedule* schedule = nullptr;        // the link's year; 2013-14 where it names none
   std::optional<double> targetNet;  // the take-home mode's target; none for the ordinary form
   const tax::Schedule* compareWith = nullptr;  // the year compared with; none without one
-  std::string error;  // why the fragment is refused; empty where it is read
+  std::string error;                 // why the fragment is refused; empty where it is read
   std::vector<std::string> ignored;  // keys of no input, year or target, passed over
 };
 

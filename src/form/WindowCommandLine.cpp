@@ -83,7 +83,8 @@ extras, and the tax and net pay follow every keystroke.
   --tax-year YEAR  open on this tax year, named as people write it: 2025-26,
                    2025-2026, TY2026 or 2026 (the year it ends in); the years held
                    are )") +
-         years.front().taxYear + " to " + years.back().taxYear + "; without this option, the year\n"
+         years.front().taxYear + " to " + years.back().taxYear +
+         "; without this option, the year\n"
          "                   last chosen in the window, or at first " +
          tax::SalarySchedule().taxYear + R"(.
                    In the window, Alt+Y chooses another.

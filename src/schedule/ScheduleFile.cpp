@@ -436,9 +436,10 @@ std::optional<std::string> GroupedNumber(std::string_view line) {
     }
   }
   if (!grouped || digits.empty() || key.empty()) return std::nullopt;
-  return fmt::format("{} is written with grouping, which a schedule file does not take: write {} "
-                     "= {}",
-                     key, key, digits);
+  return fmt::format(
+      "{} is written with grouping, which a schedule file does not take: write {} "
+      "= {}",
+      key, key, digits);
 }
 
 }  // namespace
@@ -475,10 +476,10 @@ ScheduleRead ReadScheduleText(std::string_view text, std::string_view name) {
     read.schedule = reader.Schedule(file);
   } catch (const toml::parse_error& error) {
     const toml::source_region& at = error.source();
-    read.error = fmt::format("{}:{}:{}: {}", name, at.begin.line, at.begin.column,
-                             GroupedNumber(LineOf(ascii, at.begin.line))
-                                 .value_or("this is not TOML: " +
-                                           std::string(error.description())));
+    read.error =
+        fmt::format("{}:{}:{}: {}", name, at.begin.line, at.begin.column,
+                    GroupedNumber(LineOf(ascii, at.begin.line))
+                        .value_or("this is not TOML: " + std::string(error.description())));
   } catch (const Refusal& refusal) {
     read.error = refusal.what();
   }

@@ -73,7 +73,8 @@ std::optional<int> EndYear(std::string_view name) {
   std::size_t at = 0;
   // a fiscal year, July to June, is the tax year that ends with it: FY2025-26, FY26 and FY2026
   // are all 2025-26
-  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && (name[1] == 'Y' || name[1] == 'y')) {
+  if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') &&
+      (name[1] == 'Y' || name[1] == 'y')) {
     std::string_view year = name.substr(2);
     if (!year.empty() && IsBlank(year.front())) year.remove_prefix(1);
     std::size_t two = 0;

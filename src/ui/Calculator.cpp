@@ -295,9 +295,8 @@ void TNVCalcForm::ShowTaxYear() {
   cxLabel1->setText(shown);
   cxLabel1->setToolTip(shown == title ? QString() : title);
   cxLabel1->setAccessibleName(title);
-  const int index = schedule.fromFile
-                        ? cbTaxYear->findData(-1)
-                        : cbTaxYear->findText(QString::fromUtf8(schedule.taxYear));
+  const int index = schedule.fromFile ? cbTaxYear->findData(-1)
+                                      : cbTaxYear->findText(QString::fromUtf8(schedule.taxYear));
   if (cbTaxYear->currentIndex() != index) {
     const QSignalBlocker quiet(cbTaxYear);
     cbTaxYear->setCurrentIndex(index);

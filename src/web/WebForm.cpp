@@ -157,7 +157,8 @@ class WebForm {
     const tax::TaxYearLookup year = tax::FindTaxYear(name);
     if (!year.schedule) return year.error;
     if (year.schedule == &form_.Schedule())
-      return std::string(year.schedule->taxYear) + " is the year chosen: a year is not compared "
+      return std::string(year.schedule->taxYear) +
+             " is the year chosen: a year is not compared "
              "with itself";
     compareWith_ = year.schedule;
     return "";

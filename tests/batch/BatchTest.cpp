@@ -110,11 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "grouped in thousands with \"\",\"\", and no amount of this file decides which: "
                  "write the amount meant without grouping\","},
         FormCase{"ExactIsTheShortestRoundTrip", "200000.25", kExactOut,
-                 "2400003,245000.52499999997,20416.710416666665,2155002.475,179583.53958333333,,2013-14"},
+                 "2400003,245000.52499999997,20416.710416666665,2155002.475,179583.53958333333,,"
+                 "2013-14"},
         FormCase{"EnglishWindowTexts", "\"-1,000\"", kEnglishWindow,
                  "\"-12,000\",0.00,0.00,\"(12,000.00)\",\"(1,000.00)\",,2013-14"},
-        FormCase{"GermanWindowTexts", "\"1.234.567,5\"", kGermanWindow,
-                 "14.814.810,\"3.769.443,00\",\"314.120,25\",\"11.045.367,00\",\"920.447,25\",,2013-14"},
+        FormCase{
+            "GermanWindowTexts", "\"1.234.567,5\"", kGermanWindow,
+            "14.814.810,\"3.769.443,00\",\"314.120,25\",\"11.045.367,00\",\"920.447,25\",,2013-14"},
         FormCase{"GermanRefusesTwoDecimals", "\"12,5,6\"", kGermanWindow,
                  ",,,,,\"MonthlySalary: \"\"12,5,6\"\" is not an amount: it holds other "
                  "characters than an amount's\","}),
@@ -203,25 +205,26 @@ TEST(BatchInput, EveryRecordGetsItsOwnRowInPlace) {
   const std::string header =
       "Id,Name,monthlysalary,GRATUITY,TotalTaxable,AnnualTax,MonthlyTax,AnnualIncome,"
       "NetMonthlySalary,Error,TaxYear";
-  EXPECT_EQ(output.csv,
-            header +
-                "\n"
-                "1,\"Doe, \"\"JJ\"\"\r\nSecond line\",1000,,12000,0.00,0.00,12000.00,1000.00,,2013-14\n"
-                "2,Short,,,,,,,,2 fields where the header has 4: there is no cell for "
-                "MonthlySalary,\n"
-                "3,Bad,12x,0,,,,,,\"MonthlySalary: \"\"12x\"\" is not an amount: it holds other "
-                "characters than an amount's\",\n"
-                "4,Big,1.7e308,1.7e308,,,,,,the total taxable income is too large: "
-                "Floating point overflow,\n"
-                "5,Long,1,2,,,,,,5 fields where the header has 4; the extra fields are left out,\n"
-                "6,,,,,,,,,text after a closing quote on line 9: the row keeps the cells before "
-                "it,\n"
-                "7,,,,,,,,,a quote inside a field that does not begin with one on line 10: the "
-                "row keeps the cells before it,\n"
-                "8,Fine,2000,,24000,0.00,0.00,24000.00,2000.00,,2013-14\n"
-                "9,,,,,,,,,\"a quote that is never closed in this record: its row keeps the cells "
-                "before it, and its lines after line 12 are read again as records of their own\",\n"
-                "10,After,3000,,36000,0.00,0.00,36000.00,3000.00,,2013-14\n");
+  EXPECT_EQ(
+      output.csv,
+      header +
+          "\n"
+          "1,\"Doe, \"\"JJ\"\"\r\nSecond line\",1000,,12000,0.00,0.00,12000.00,1000.00,,2013-14\n"
+          "2,Short,,,,,,,,2 fields where the header has 4: there is no cell for "
+          "MonthlySalary,\n"
+          "3,Bad,12x,0,,,,,,\"MonthlySalary: \"\"12x\"\" is not an amount: it holds other "
+          "characters than an amount's\",\n"
+          "4,Big,1.7e308,1.7e308,,,,,,the total taxable income is too large: "
+          "Floating point overflow,\n"
+          "5,Long,1,2,,,,,,5 fields where the header has 4; the extra fields are left out,\n"
+          "6,,,,,,,,,text after a closing quote on line 9: the row keeps the cells before "
+          "it,\n"
+          "7,,,,,,,,,a quote inside a field that does not begin with one on line 10: the "
+          "row keeps the cells before it,\n"
+          "8,Fine,2000,,24000,0.00,0.00,24000.00,2000.00,,2013-14\n"
+          "9,,,,,,,,,\"a quote that is never closed in this record: its row keeps the cells "
+          "before it, and its lines after line 12 are read again as records of their own\",\n"
+          "10,After,3000,,36000,0.00,0.00,36000.00,3000.00,,2013-14\n");
   EXPECT_EQ(output.failures, 7u);
   EXPECT_EQ(output.outcome, batch::Outcome::kRead);
   EXPECT_EQ(Lines(output.errors).size(), 7u);
@@ -403,7 +406,8 @@ TEST(BatchInput, TitleRowsAboveTheHeaderAreSkipped) {
   const Output titled = RunPayroll(
       "March 2014 payroll\nNV Example Ltd\n,Allowances,\nId,MonthlySalary,Eid\n1,100000,5\n");
   EXPECT_EQ(Lines(titled.csv).size(), 2u);
-  EXPECT_EQ(Lines(titled.csv)[1], "1,100000,5,1200005,62500.50,5208.38,1137504.50,94792.04,,2013-14");
+  EXPECT_EQ(Lines(titled.csv)[1],
+            "1,100000,5,1200005,62500.50,5208.38,1137504.50,94792.04,,2013-14");
   EXPECT_EQ(titled.errors, "pay.csv: lines 1 to 3 above the header skipped, as titles\n");
 
   std::string long_titles;

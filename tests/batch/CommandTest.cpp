@@ -228,15 +228,16 @@ TEST(BatchCommand, SolveForFindsEachRowsSalary) {
                                  "Id,Monthly Salary,Eid,Target net monthly salary\n"
                                  "1,5,100000,145208.33\n2,5,0,-1\n3,5,0,1e15\n");
   EXPECT_EQ(inPlace.status, 1);
-  EXPECT_EQ(inPlace.out,
-            "Id,Monthly Salary,Eid,Target net monthly salary,TotalTaxable,AnnualTax,MonthlyTax,"
-            "AnnualIncome,NetMonthlySalary,Error,TaxYear,Note\n"
-            "1,149999.99,100000,145208.33,1900000,157499.98,13125.00,1742499.90,145208.33,,"
-            "2013-14,\n"
-            "2,5,0,-1,,,,,,TargetNetMonthlySalary: the target is negative: no salary is needed "
-            "for it,,\n"
-            "3,5,0,1e15,,,,,,TargetNetMonthlySalary: the target is beyond what the calculator shows "
-            "in full,,\n");
+  EXPECT_EQ(
+      inPlace.out,
+      "Id,Monthly Salary,Eid,Target net monthly salary,TotalTaxable,AnnualTax,MonthlyTax,"
+      "AnnualIncome,NetMonthlySalary,Error,TaxYear,Note\n"
+      "1,149999.99,100000,145208.33,1900000,157499.98,13125.00,1742499.90,145208.33,,"
+      "2013-14,\n"
+      "2,5,0,-1,,,,,,TargetNetMonthlySalary: the target is negative: no salary is needed "
+      "for it,,\n"
+      "3,5,0,1e15,,,,,,TargetNetMonthlySalary: the target is beyond what the calculator shows "
+      "in full,,\n");
   EXPECT_EQ(RunCommand("--solve-for Eid", "Id,TargetNetMonthlySalary\n1,5\n").status, 2);
   const Ran noTarget = RunCommand("--solve-for MonthlySalary", "Id,MonthlySalary\n1,5\n");
   EXPECT_EQ(noTarget.status, 2);
@@ -478,11 +479,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "7,Amina,150.000,\"100.000,50\",1.900.001,\"157.500,09\",\"13.125,01\","
                  "\"1.742.500,41\",\"145.208,37\",,2013-14\n",
                  ""},
-        FileCase{
-            "TabSeparatedText", Fixture("tab-separated.txt"), "", "", 0,
-            "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\t"
-            "2013-14\n",
-            ""},
+        FileCase{"TabSeparatedText", Fixture("tab-separated.txt"), "", "", 0,
+                 "7\tAmina\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t145208.33\t\t"
+                 "2013-14\n",
+                 ""},
         FileCase{"UnicodeTextIsUtf16", Fixture("unicode-text.txt"), "", "", 0,
                  "7\tAmina \u00c7\t150000\t100000\t1900000\t157500.00\t13125.00\t1742500.00\t"
                  "145208.33\t\t2013-14\n",

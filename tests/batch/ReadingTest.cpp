@@ -183,12 +183,26 @@ TEST(HeaderTest, AColumnThatLooksLikeAnInputRefusesTheHeader) {
     EXPECT_EQ(batch::FindInputColumns(header, header.size(), kept).refusal, "");
   }
   // ordinary columns, the program's own and the year pass through
-  const std::vector<std::string> ordinary = {
-      "Name",          "CNIC",         "Emp Code",         "Department", "Joined",
-      "Bank Account",  "Id",           "Monthly Salary",   "TaxYear",    "Tax year",
-      "TotalTaxable",  "Error",        "Working",          "Note",       "AnnualTax 2025-26",
-      "NetMonthlySalary change (2026-27 minus 2025-26)",   "TargetNetMonthlySalary",
-      "Designation",   "Email",        "Phone"};
+  const std::vector<std::string> ordinary = {"Name",
+                                             "CNIC",
+                                             "Emp Code",
+                                             "Department",
+                                             "Joined",
+                                             "Bank Account",
+                                             "Id",
+                                             "Monthly Salary",
+                                             "TaxYear",
+                                             "Tax year",
+                                             "TotalTaxable",
+                                             "Error",
+                                             "Working",
+                                             "Note",
+                                             "AnnualTax 2025-26",
+                                             "NetMonthlySalary change (2026-27 minus 2025-26)",
+                                             "TargetNetMonthlySalary",
+                                             "Designation",
+                                             "Email",
+                                             "Phone"};
   const batch::InputColumns found = batch::FindInputColumns(ordinary);
   EXPECT_EQ(found.refusal, "");
   EXPECT_EQ(found.column[0], 7);

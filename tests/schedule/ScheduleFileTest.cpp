@@ -114,8 +114,9 @@ TEST(ScheduleFile, RefusesFaultsWithTheirPlaceAndWhatToWrite) {
       {head + "[[row]]\nabove = 600000\nup-to = 1200000\nrate-percent = 'x'\nfixed = 0\n" +
            top("1200000", "6000"),
        "bill.toml:6:16: rate-percent must be a number, such as rate-percent = 12.5"},
-      {"label = ''\nact = 'x'\n" + low, "bill.toml:1:9: label is empty: write a name between its "
-                                         "quotes, such as label = \"Finance Bill 2027"},
+      {"label = ''\nact = 'x'\n" + low,
+       "bill.toml:1:9: label is empty: write a name between its "
+       "quotes, such as label = \"Finance Bill 2027"},
       {head + "[[row]]\nabove = 600,000\nup-to = 1200000\nrate-percent = 1\nfixed = 0\n",
        "bill.toml:4:12: above is written with grouping, which a schedule file does not take: "
        "write above = 600000"},

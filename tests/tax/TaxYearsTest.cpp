@@ -144,13 +144,23 @@ TEST(TaxYears, TwentyThirteenIsTheDefaultAndFirst) {
 
 TEST(TaxYearNames, AcceptedAsPeopleWriteThem) {
   const std::pair<const char*, const char*> accepted[] = {
-      {"2025-26", "2025-26"}, {"2025-2026", "2025-26"}, {"TY2026", "2025-26"},
-      {"ty 2026", "2025-26"}, {"2026", "2025-26"},      {" \t2025/26 ", "2025-26"},
-      {"2013-14", "2013-14"}, {"TY2014", "2013-14"},    {"2026-27", "2026-27"},
-      {"1999-2000", nullptr}, {"2099-00", nullptr},
+      {"2025-26", "2025-26"},
+      {"2025-2026", "2025-26"},
+      {"TY2026", "2025-26"},
+      {"ty 2026", "2025-26"},
+      {"2026", "2025-26"},
+      {" \t2025/26 ", "2025-26"},
+      {"2013-14", "2013-14"},
+      {"TY2014", "2013-14"},
+      {"2026-27", "2026-27"},
+      {"1999-2000", nullptr},
+      {"2099-00", nullptr},
       // the fiscal year July to June is the tax year that ends with it
-      {"FY2025-26", "2025-26"}, {"FY26", "2025-26"},    {"fy 2026", "2025-26"},
-      {"FY2014", "2013-14"},    {"FY13", nullptr},
+      {"FY2025-26", "2025-26"},
+      {"FY26", "2025-26"},
+      {"fy 2026", "2025-26"},
+      {"FY2014", "2013-14"},
+      {"FY13", nullptr},
   };
   for (const auto& [name, label] : accepted) {
     SCOPED_TRACE(name);
@@ -188,9 +198,9 @@ TEST(TaxYearNames, RefusedWithWhatWasGiven) {
     EXPECT_EQ(found.schedule, nullptr);
     EXPECT_EQ(found.error, message);
   }
-  for (const char* malformed : {"20256", "2025-266", "TY2025-26", "2025 -26", "12025", "2025-",
-                                "TY", "２０２６", "2026x", "FY", "FY2", "FY 26-27", "FYTY2026",
-                                "FY2025-27"}) {
+  for (const char* malformed :
+       {"20256", "2025-266", "TY2025-26", "2025 -26", "12025", "2025-", "TY", "２０２６", "2026x",
+        "FY", "FY2", "FY 26-27", "FYTY2026", "FY2025-27"}) {
     SCOPED_TRACE(malformed);
     EXPECT_EQ(tax::FindTaxYear(malformed).schedule, nullptr);
   }

@@ -79,9 +79,8 @@ TEST_F(CalculatorTest, AScheduleFromAFileIsOfferedAndShownByItsOwnName) {
   const QString title = QString::fromUtf8(
       "Pakistan Salary/Income Tax Calculator (schedule from file: Bill 2027 – proposal)");
   EXPECT_EQ(form->cxLabel1->accessibleName(), title);
-  EXPECT_TRUE(form->cxLabel1->text() == title ||
-              (form->cxLabel1->text().contains(QChar(0x2026)) &&
-               form->cxLabel1->toolTip() == title))
+  EXPECT_TRUE(form->cxLabel1->text() == title || (form->cxLabel1->text().contains(QChar(0x2026)) &&
+                                                  form->cxLabel1->toolTip() == title))
       << form->cxLabel1->text().toStdString();
   EXPECT_LE(form->cxLabel1->fontMetrics().horizontalAdvance(form->cxLabel1->text()),
             form->cxLabel1->width() + 1);
