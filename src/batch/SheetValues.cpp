@@ -61,6 +61,29 @@ std::string DecodeEscapes(std::string text) {
   return decoded;
 }
 
+namespace {
+
+// A format code's own characters: without its quoted text and the characters escaped ("\\x"),
+// padded ("_x") or repeated ("*x") after their mark; none where a quote is never closed.
+std::optional<std::string> FormatCharacters(std::string_view code) {
+  std::string own;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"') {
+      const std::size_t close = code.find('"', i + 1);
+      if (close == std::string_view::npos) return std::nullopt;
+      i = close;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else {
+      own += c;
+    }
+  }
+  return own;
+}
+
+}  // namespace
+
 // Whether a number format shows a date or a time: the built-in ones that do, or a format of the
 // workbook's own with day, month, year, hour or second outside quotes and brackets.
 bool IsDateFormat(int id, std::string_view code) {
@@ -68,18 +91,14 @@ bool IsDateFormat(int id, std::string_view code) {
       (id >= 50 && id <= 58))
     return true;
   if (id < 164) return false;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const char c = code[i];
-    if (c == '"') {
-      const std::size_t close = code.find('"', i + 1);
-      if (close == std::string_view::npos) return false;
-      i = close;
-    } else if (c == '\\' || c == '_' || c == '*') {
-      ++i;
-    } else if (c == '[') {
-      const std::size_t close = code.find(']', i);
-      if (close == std::string_view::npos) return false;
-      const std::string_view inside = code.substr(i + 1, close - i - 1);
+  const std::optional<std::string> own = FormatCharacters(code);
+  if (!own) return false;
+  for (std::size_t i = 0; i < own->size(); ++i) {
+    const char c = (*own)[i];
+    if (c == '[') {
+      const std::size_t close = own->find(']', i);
+      if (close == std::string::npos) return false;
+      const std::string_view inside = std::string_view(*own).substr(i + 1, close - i - 1);
       if (!inside.empty() && inside.find_first_not_of("hHmMsS") == std::string_view::npos)
         return true;  // elapsed time
       i = close;
@@ -93,19 +112,8 @@ bool IsDateFormat(int id, std::string_view code) {
 bool IsPercentFormat(int id, std::string_view code) {
   if (id == 9 || id == 10) return true;
   if (id < 164) return false;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const char c = code[i];
-    if (c == '"') {
-      const std::size_t close = code.find('"', i + 1);
-      if (close == std::string_view::npos) return false;
-      i = close;
-    } else if (c == '\\' || c == '_' || c == '*') {
-      ++i;
-    } else if (c == '%') {
-      return true;
-    }
-  }
-  return false;
+  const std::optional<std::string> own = FormatCharacters(code);
+  return own && own->find('%') != std::string::npos;
 }
 
 std::size_t ColumnOf(std::string_view reference) {
