@@ -27,6 +27,25 @@ double NiceCeiling(double value) {
   return 10 * power;
 }
 
+// A tick's step: the smallest of 1, 2, 2.5 and 5 times a power of ten that divides `highest`
+// into at most five parts, so that every tick is a round amount.
+double TickStep(double highest) {
+  const double rough = highest / 5;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (const double step : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (step * power >= rough) return step * power;
+  return 10 * power;
+}
+
+// An axis label short enough that five of them never overlap: 750,000, 1.5 million, 20 billion.
+std::string AxisAmount(double value, const amount::NumberSymbols& s) {
+  constexpr std::pair<double, const char*> kScales[] = {
+      {1e12, "trillion"}, {1e9, "billion"}, {1e6, "million"}};
+  for (const auto& [scale, word] : kScales)
+    if (value >= scale) return amount::FormatAmount(value / scale, "#,##0.##", s) + " " + word;
+  return amount::FormatAmount(value, "#,##0", s);
+}
+
 struct Point {
   double salary;
   double tax;
@@ -69,7 +88,7 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
   chart.highest = NiceCeiling(std::max(salary * 1.5, 150000.0));
   const double highest = chart.highest;
   if (!(highest < 1e13) || !std::isfinite(extras)) {
-    chart.summary = "No chart: the amounts are beyond what it draws.";
+    chart.summary = kTooLargeToChart;
     return chart;
   }
   const auto inRange = [&](double m) { return m > 0 && m < highest; };
@@ -102,7 +121,7 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
     mine = points(year);
     if (other) theirs = points(*other);
   } catch (const std::exception&) {
-    chart.summary = "No chart: the amounts are beyond what it draws.";
+    chart.summary = kTooLargeToChart;
     return chart;
   }
   double top = 0;
@@ -115,10 +134,12 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
 
   const std::string yearName = EscapeHtml(year.taxYear);
   const std::string otherName = other ? EscapeHtml(other->taxYear) : "";
+  // the salary marked as it was typed, paisa and all
+  const std::string marked = salary == std::floor(salary) ? amount(salary) : money(salary);
   chart.summary = fmt::format(
       "Monthly tax and net monthly salary for monthly salaries from 0 to {} in {}{}, with the "
       "extras as typed; the salary {} is marked.",
-      amount(highest), yearName, other ? ", and in " + otherName + " dashed" : "", amount(salary));
+      amount(highest), yearName, other ? ", and in " + otherName + " dashed" : "", marked);
 
   std::string& svg = chart.svg;
   svg = fmt::format(
@@ -132,12 +153,18 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
       "<g class=\"axis\"><line x1=\"{0}\" y1=\"{1}\" x2=\"{2}\" y2=\"{1}\"/>"
       "<line x1=\"{0}\" y1=\"{3}\" x2=\"{0}\" y2=\"{1}\"/>",
       kLeft, kHeight - kBottom, kWidth - kRight, kTop);
-  for (int k = 0; k <= 4; ++k) {
-    const double x = highest * k / 4, y = highestFigure * k / 4;
+  // round ticks, each a whole step of the axis
+  const double xStep = TickStep(highest), yStep = TickStep(highestFigure);
+  for (int k = 0; k * xStep <= highest * (1 + 1e-9); ++k) {
+    const double x = k * xStep;
+    const bool last = (k + 1) * xStep > highest * (1 + 1e-9);
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"{}\">{}</text>", plot.X(x),
-                       kHeight - kBottom + 14, k == 4 ? "end" : "middle", amount(x));
+                       kHeight - kBottom + 14, last && k > 0 ? "end" : "middle", AxisAmount(x, s));
+  }
+  for (int k = 0; k * yStep <= highestFigure * (1 + 1e-9); ++k) {
+    const double y = k * yStep;
     svg += fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" text-anchor=\"end\">{}</text>", kLeft - 4,
-                       plot.Y(y) + 4, amount(y));
+                       plot.Y(y) + 4, AxisAmount(y, s));
     if (k > 0)
       svg += fmt::format("<line class=\"grid\" x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\"/>",
                          kLeft, plot.Y(y), kWidth - kRight, plot.Y(y));
@@ -179,10 +206,10 @@ Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
       "<g class=\"legend\"><line class=\"net\" x1=\"{0}\" y1=\"10\" x2=\"{1}\" y2=\"10\"/>"
       "<text x=\"{2}\" y=\"14\">Net monthly salary</text>"
       "<line class=\"tax\" x1=\"{3}\" y1=\"10\" x2=\"{4}\" y2=\"10\"/>"
-      "<text x=\"{5}\" y=\"14\">Monthly tax</text>{6}</g></svg>",
-      kLeft, kLeft + 18, kLeft + 22, kLeft + 140, kLeft + 158, kLeft + 162,
-      other ? fmt::format("<text x=\"{}\" y=\"14\">dashed: {}</text>", kLeft + 240, otherName)
-            : "");
+      "<text x=\"{5}\" y=\"14\">Monthly tax</text>"
+      "<text x=\"{6}\" y=\"14\">{7}</text></g></svg>",
+      kLeft, kLeft + 18, kLeft + 22, kLeft + 140, kLeft + 158, kLeft + 162, kLeft + 240,
+      other ? fmt::format("solid: {}, dashed: {}", yearName, otherName) : yearName);
 
   // the same figures as a table: at 0, on both sides of each limit, at the salary, at the end
   std::string& table = chart.table;

@@ -25,6 +25,10 @@ struct Chart {
   double highest = 0;   // the highest monthly salary drawn
 };
 
+// What the chart says in its place where the amounts are beyond what it draws.
+inline constexpr const char* kTooLargeToChart =
+    "No chart: the amounts are too large to chart; the figures above are the calculation's.";
+
 // `inputs` holds the seven inputs; its monthly salary is the one marked. `other` may be null.
 Chart TaxChart(const tax::SalaryFigures& inputs, const tax::Schedule& year,
                const tax::Schedule* other, const amount::NumberSymbols& symbols);

@@ -463,7 +463,10 @@ function extendPage(form, inputs, showAll) {
     chartDue = false;
     if (!chartPanel.open) return;
     form.drawChart();
-    document.getElementById("chart").innerHTML = form.chartSvg();
+    const svg = form.chartSvg();
+    // no chart is said in its place, never an empty panel
+    if (svg) document.getElementById("chart").innerHTML = svg;
+    else document.getElementById("chart").textContent = form.chartSummary();
     document.getElementById("chartTable").innerHTML = form.chartTable();
     performance.mark("nvcalc-chart");
   }

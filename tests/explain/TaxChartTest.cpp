@@ -48,6 +48,29 @@ TEST(TaxChart, DrawsTheCalculationsOwnFiguresWithTheCliffUpright) {
             std::string::npos);
 }
 
+// Ticks at round amounts, labels short enough not to overlap at any size, the salary marked as
+// typed, and a salary beyond what it draws said in the chart's place.
+TEST(TaxChart, RoundTicksShortLabelsAndWhatItCannotDraw) {
+  tax::SalaryFigures inputs{};
+  inputs.MonthlySalary = 90000.5;
+  const explain::Chart chart = explain::TaxChart(inputs, Year("2025-26"), nullptr, kEnglish);
+  EXPECT_EQ(chart.highest, 150000);
+  // steps of 50,000 rather than quarters of 37,500
+  for (const char* tick : {">50,000<", ">100,000<", ">150,000<"})
+    EXPECT_NE(chart.svg.find(tick), std::string::npos) << tick;
+  EXPECT_EQ(chart.svg.find(">37,500<"), std::string::npos);
+  EXPECT_NE(chart.summary.find("the salary 90,000.50 is marked"), std::string::npos)
+      << chart.summary;
+  inputs.MonthlySalary = 2e12;
+  const explain::Chart huge = explain::TaxChart(inputs, Year("2025-26"), nullptr, kEnglish);
+  EXPECT_NE(huge.svg.find(">1 trillion<"), std::string::npos) << "abbreviated, not 13 digits";
+  EXPECT_EQ(huge.svg.find(">1,000,000,000,000<"), std::string::npos);
+  inputs.MonthlySalary = 1e13;
+  const explain::Chart beyond = explain::TaxChart(inputs, Year("2025-26"), nullptr, kEnglish);
+  EXPECT_EQ(beyond.svg, "");
+  EXPECT_EQ(beyond.summary, explain::kTooLargeToChart);
+}
+
 // Another year is drawn dashed beneath, in the table too; names from a file are text, never
 // markup.
 TEST(TaxChart, DrawsTheOtherYearAndEscapesNames) {
@@ -58,7 +81,8 @@ TEST(TaxChart, DrawsTheOtherYearAndEscapesNames) {
       explain::TaxChart(inputs, Year("2026-27"), &Year("2018-19"), kEnglish);
   EXPECT_EQ(compared.highest, 150000);
   EXPECT_EQ(Count(compared.svg, "class=\"tax other\""), 1u);
-  EXPECT_NE(compared.svg.find("dashed: 2018-19"), std::string::npos);
+  EXPECT_NE(compared.svg.find(">solid: 2026-27, dashed: 2018-19<"), std::string::npos)
+      << "the legend names both years";
   EXPECT_NE(compared.table.find("<th scope=\"col\">Monthly tax 2018-19</th>"), std::string::npos);
 
   std::string text = schedule::ScheduleFileText(Year("2026-27"));
