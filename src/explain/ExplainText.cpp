@@ -1,8 +1,11 @@
 #include "explain/ExplainText.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "explain/YearComparison.h"
 #include "form/FieldFormats.h"
 #include "form/Messages.h"
 
@@ -215,7 +218,8 @@ std::string YearSummary(const tax::Schedule& schedule) {
 Calculation WholeCalculation(const std::array<std::string, tax::kFigureCount>& shown,
                              const tax::Schedule& schedule,
                              const std::optional<tax::Explanation>& explanation,
-                             const amount::NumberSymbols& s, std::string_view version) {
+                             const amount::NumberSymbols& s, std::string_view version,
+                             const YearComparison* compared, std::string_view comparedYear) {
   Calculation c;
   const std::string title = form::CalculatorTitle(schedule);
   c.text = title + "\n";
@@ -227,20 +231,34 @@ Calculation WholeCalculation(const std::array<std::string, tax::kFigureCount>& s
     c.html += "<tr><td>" + EscapeHtml(caption) + "</td><td align=\"right\">" + EscapeHtml(text) +
               "</td></tr>\n";
   }
+  const auto line = [&](std::string_view text) {
+    c.text.append(text).append("\n");
+    c.html += "<tr><td colspan=\"2\">" + EscapeHtml(std::string(text)) + "</td></tr>\n";
+  };
+  if (compared && compared->error.empty() && !compared->figures.empty()) {
+    c.text += "\n" + compared->changeCaption + "\n";
+    c.html += "<tr><th colspan=\"2\">" + EscapeHtml(compared->changeCaption) + "</th></tr>\n";
+    for (const ComparedFigure& figure : compared->figures)
+      line(fmt::format("{} {}: {}; {}", form::Caption(figure.figure), comparedYear, figure.other,
+                       figure.inWords));
+    line(compared->whatChanged);
+  }
   c.text += "\nWorking\n";
   c.html += "<tr><th colspan=\"2\">Working</th></tr>\n";
+  // every figure's working ends with the year's line: said once, after them all
+  const std::string yearLine = YearLine(schedule);
   for (const Figure figure : tax::kOutputs) {
     const std::string working = FigureWorking(explanation, figure, s);
-    c.text += working + "\n";
     std::size_t start = 0;
     while (start <= working.size()) {
       const std::size_t end = std::min(working.find('\n', start), working.size());
-      c.html += "<tr><td colspan=\"2\">" + EscapeHtml(working.substr(start, end - start)) +
-                "</td></tr>\n";
+      const std::string_view part = std::string_view(working).substr(start, end - start);
+      if (!explanation || part != yearLine) line(part);
       start = end + 1;
     }
     if (!explanation) break;  // one line says the figures are stale
   }
+  if (explanation) line(yearLine);
   if (!version.empty()) {
     c.text += "\nVersion " + std::string(version) + "\n";
     c.html += "<tr><td colspan=\"2\">Version " + EscapeHtml(std::string(version)) + "</td></tr>\n";

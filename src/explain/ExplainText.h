@@ -62,12 +62,17 @@ struct Calculation {
   std::string html;
 };
 
+struct YearComparison;
+
 // The whole calculation under the title of its schedule's year: each of the twelve figures by its
-// caption with `shown`, its text in the window, then the working of the five results, and the
-// program's version where one is given.
+// caption with `shown`, its text in the window, then another year's figures where they are
+// compared (`compared`, by the year `comparedYear`), the working of the five results with the
+// year's line once at its end, and the program's version where one is given.
 Calculation WholeCalculation(const std::array<std::string, tax::kFigureCount>& shown,
                              const tax::Schedule& schedule,
                              const std::optional<tax::Explanation>& explanation,
-                             const amount::NumberSymbols& symbols, std::string_view version = "");
+                             const amount::NumberSymbols& symbols, std::string_view version = "",
+                             const YearComparison* compared = nullptr,
+                             std::string_view comparedYear = "");
 
 }  // namespace explain

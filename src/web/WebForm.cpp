@@ -387,8 +387,10 @@ class WebForm {
   explain::Calculation Calculation(const std::string& version) const {
     std::array<std::string, tax::kFigureCount> shown;
     for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = Model(static_cast<int>(i)).Text();
+    const explain::YearComparison compared = Comparison();
     return explain::WholeCalculation(shown, form_.Schedule(), form_.Explanation(), symbols_,
-                                     version);
+                                     version, compareWith_ ? &compared : nullptr,
+                                     compareWith_ ? compareWith_->taxYear : "");
   }
 
   amount::NumberSymbols symbols_;

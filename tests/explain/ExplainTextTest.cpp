@@ -139,10 +139,36 @@ TEST(WholeCalculation, ListsEveryFigureThenTheWorkingAsTextAndTable) {
   // the page's copy ends with its version, escaped in the table
   const explain::Calculation versioned = explain::WholeCalculation(
       shown, schedule, tax::Explain(f, schedule), kEnglish, "1.0+a&b<\"c>");
-  EXPECT_TRUE(versioned.text.ends_with("= 166,658.33\n\nVersion 1.0+a&b<\"c>\n")) << versioned.text;
+  // the year's line once, after all the working, where every figure's working would repeat it
+  EXPECT_TRUE(versioned.text.ends_with(
+      "= 166,658.33\nTax year 2013-14, Finance Act 2013\n\nVersion 1.0+a&b<\"c>\n"))
+      << versioned.text;
+  EXPECT_EQ(versioned.text.find("Tax year 2013-14, Finance Act 2013"),
+            versioned.text.rfind("Tax year 2013-14, Finance Act 2013"));
   EXPECT_TRUE(versioned.html.ends_with(
       "<tr><td colspan=\"2\">Version 1.0+a&amp;b&lt;&quot;c&gt;</td></tr>\n</table>\n"))
       << versioned.html;
+}
+
+// Where another year is compared, the copy carries it: its figures and each change in words.
+TEST(WholeCalculation, CarriesTheComparison) {
+  const tax::Schedule& year = *tax::FindTaxYear("2026-27").schedule;
+  const tax::Schedule& other = *tax::FindTaxYear("2025-26").schedule;
+  tax::SalaryFigures f{};
+  f.MonthlySalary = 300000;
+  tax::Calculate(f, year);
+  std::array<std::string, tax::kFigureCount> shown;
+  for (const Figure figure : tax::kFigures)
+    shown[static_cast<std::size_t>(figure)] =
+        amount::FormatAmount(tax::AmountOf(f, figure), form::DisplayFormat(figure), kEnglish);
+  const explain::YearComparison compared = explain::CompareYears(f, year, other, kEnglish);
+  const explain::Calculation c = explain::WholeCalculation(shown, year, tax::Explain(f, year),
+                                                           kEnglish, "", &compared, other.taxYear);
+  EXPECT_NE(c.text.find("\nChange (2026-27 minus 2025-26)\nAnnual Tax Liability 2025-26: "
+                        "466,000.00; 50,000.00 less in 2026-27\n"),
+            std::string::npos)
+      << c.text;
+  EXPECT_NE(c.text.find(compared.whatChanged), std::string::npos);
 }
 
 // After an overflow the figures shown are stale: the working says so once, not for each figure.
