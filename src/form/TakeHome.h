@@ -88,6 +88,7 @@ class TakeHome {
   Reaction React(CalculatorForm& form, field::Outcome outcome);
   Reaction Followed(CalculatorForm& form, Reaction reaction);
   std::string Shown(double amount) const;
+  std::string BelowTheCliff(const CalculatorForm& form, double salary) const;
 
   field::FieldModel target_;
   bool reportedInvalid_ = false;

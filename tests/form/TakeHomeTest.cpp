@@ -83,6 +83,20 @@ TEST(TakeHome, SaysWhereHigherSalariesFallShortAgain) {
       << t.takeHome.Shortfalls()[0];
 }
 
+// Just above the cliff the salary found is far above the one just below it, which takes home a
+// paisa less: said too, on this side of the cliff as on the other.
+TEST(TakeHome, SaysWhatTheSalaryBelowTheCliffTakesHome) {
+  TakeHomeForm t("2025-26");
+  t.Want("609916.67");
+  EXPECT_EQ(t.takeHome.Salary(), "865,843.44");
+  ASSERT_EQ(t.takeHome.Shortfalls().size(), 1u);
+  EXPECT_EQ(t.takeHome.Shortfalls()[0],
+            "Below the surcharge, 833,333.33 a month takes home 609,916.66; every salary from "
+            "833,333.34 to 865,843.41 a month takes home less than that.");
+  t.Want("1000000");  // far above it: nothing to weigh
+  EXPECT_TRUE(t.takeHome.Shortfalls().empty());
+}
+
 // A target no salary reaches is said beside it, the form keeping the salary it had; a target
 // that is no number is the invalid input's box, holding every edit until it is shown.
 TEST(TakeHome, RefusesTargetsWithoutTouchingTheForm) {
