@@ -1,5 +1,6 @@
 #include "form/WindowCommandLine.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "schedule/ScheduleFile.h"
@@ -13,6 +14,39 @@ WindowCommand UsageError(std::string error) {
   command.action = WindowCommand::Action::kUsageError;
   command.error = std::move(error);
   return command;
+}
+
+// The toolkit's own options, which it takes with one dash or two: any other option is refused
+// before the toolkit starts, so that a mistyped option is said without a word from a display
+// that is not there.
+bool IsToolkitOption(std::string_view argument) {
+  constexpr std::string_view kToolkit[] = {"platform",
+                                           "platformpluginpath",
+                                           "platformtheme",
+                                           "plugin",
+                                           "qwindowgeometry",
+                                           "qwindowicon",
+                                           "qwindowtitle",
+                                           "reverse",
+                                           "session",
+                                           "style",
+                                           "stylesheet",
+                                           "widgetcount",
+                                           "display",
+                                           "geometry",
+                                           "title",
+                                           "name",
+                                           "visual",
+                                           "ncols",
+                                           "cmap",
+                                           "nograb",
+                                           "dograb",
+                                           "qmljsdebugger",
+                                           "fontengine",
+                                           "testability"};
+  argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
+  argument = argument.substr(0, argument.find('='));
+  return std::find(std::begin(kToolkit), std::end(kToolkit), argument) != std::end(kToolkit);
 }
 
 }  // namespace
@@ -65,6 +99,8 @@ WindowCommand ParseWindowCommandLine(const std::vector<std::string>& arguments) 
       command.fileSchedule = std::move(read.schedule);
       continue;
     }
+    if (argument.size() > 1 && argument.starts_with("-") && !IsToolkitOption(argument))
+      return UsageError(UnknownArgumentMessage(argument));
     command.toolkitArguments.push_back(argument);
   }
   // each gives the schedule: one of them, as nvcalc-batch has it

@@ -63,7 +63,9 @@ TEST(WindowCommandLine, RefusesAYearItDoesNotHoldAndAnOptionLongerThanItsOwn) {
        "no schedule for tax year 2030-31; this program holds 2013-14 to 2026-27"},
       {{"nvcalc", "--tax-year"}, "--tax-year needs a tax year such as 2025-26"},
       {{"nvcalc", "--tax-year", "latest"}, "latest"},
-      {{"nvcalc", "--tax-years", "2025"}, ""},
+      // an option longer than its own is no option of the program's, nor of the toolkit's
+      {{"nvcalc", "--tax-years", "2025"}, "unknown option --tax-years"},
+      {{"nvcalc", "-platform", "offscreen"}, ""},
   };
   for (const auto& c : cases) {
     const form::WindowCommand command = form::ParseWindowCommandLine(c.arguments);
@@ -76,6 +78,14 @@ TEST(WindowCommandLine, RefusesAYearItDoesNotHoldAndAnOptionLongerThanItsOwn) {
     }
   }
   EXPECT_EQ(form::UnknownArgumentMessage("--tax-years"), "unknown option --tax-years");
+  // refused before any display is opened; the toolkit's own options, with one dash or two, pass
+  const form::WindowCommand unknown = form::ParseWindowCommandLine({"nvcalc", "--foo"});
+  EXPECT_EQ(unknown.action, Action::kUsageError);
+  EXPECT_EQ(unknown.error, "unknown option --foo");
+  const form::WindowCommand toolkit = form::ParseWindowCommandLine(
+      {"nvcalc", "-platform", "offscreen", "--style=Fusion", "-reverse"});
+  EXPECT_EQ(toolkit.action, Action::kOpen);
+  EXPECT_EQ(toolkit.toolkitArguments.size(), 5u);
 }
 
 }  // namespace

@@ -25,5 +25,8 @@ expect "unknown year" 2 \
   env -u DISPLAY -u WAYLAND_DISPLAY "$program" --tax-year 2031
 expect "unknown option" 2 "nvcalc: unknown option --tax-years" \
   env QT_QPA_PLATFORM=offscreen "$program" --tax-years 2025
-[ "$status" -eq 0 ] && echo "4 passed, 0 failed"
+# refused before the toolkit looks for a display: its first line is the program's own
+first=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --foo 2>&1 | head -n 1)
+[ "$first" = "nvcalc: unknown option --foo" ] || { echo "no display: first line '$first'"; status=1; }
+[ "$status" -eq 0 ] && echo "5 passed, 0 failed"
 exit "$status"
