@@ -66,20 +66,23 @@ int InputNearlyNamed(std::string_view cell) {
 // A header cell's words, in lower case: split at every character that is no letter and where a
 // capital follows a small letter ("MonthlySalary (PKR)" has "monthly", "salary", "pkr").
 std::vector<std::string> Words(std::string_view cell) {
+  const auto small = [](char c) { return c >= 'a' && c <= 'z'; };
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
   std::vector<std::string> words;
-  std::string word;
-  char before = ' ';
-  for (const char c : cell) {
-    const bool small = c >= 'a' && c <= 'z';
-    const bool capital = c >= 'A' && c <= 'Z';
-    if ((!small && !capital) || (capital && before >= 'a' && before <= 'z')) {
-      if (!word.empty()) words.push_back(std::move(word));
-      word.clear();
+  std::size_t start = 0;  // of the word under way
+  for (std::size_t i = 0; i <= cell.size(); ++i) {
+    const bool ends = i == cell.size() || !(small(cell[i]) || capital(cell[i])) ||
+                      (capital(cell[i]) && i > 0 && small(cell[i - 1]));
+    if (!ends) continue;
+    if (i > start) {
+      std::string word(cell.substr(start, i - start));
+      for (char& c : word)
+        if (capital(c)) c = static_cast<char>(c - 'A' + 'a');
+      words.push_back(std::move(word));
     }
-    if (small || capital) word += capital ? static_cast<char>(c - 'A' + 'a') : c;
-    before = c;
+    // a letter that ends the word before it starts the next; anything else is passed over
+    start = i < cell.size() && capital(cell[i]) ? i : i + 1;
   }
-  if (!word.empty()) words.push_back(std::move(word));
   return words;
 }
 

@@ -177,7 +177,7 @@ TEST(HeaderTest, AColumnThatLooksLikeAnInputRefusesTheHeader) {
     SCOPED_TRACE(header[1]);
     const batch::InputColumns found = batch::FindInputColumns(header);
     EXPECT_NE(found.refusal.find(refusal), std::string::npos) << found.refusal;
-    EXPECT_GE(found.lookalike, 0);
+    ASSERT_GE(found.lookalike, 0);
     // named as an ordinary column, it passes through
     const std::string kept[] = {header[static_cast<std::size_t>(found.lookalike)]};
     EXPECT_EQ(batch::FindInputColumns(header, header.size(), kept).refusal, "");
