@@ -16,13 +16,13 @@ again in_fresh apt-get install -y -qq /tmp/nvcalc.deb xvfb xauth xdotool >/dev/n
 in_fresh dpkg-query -W nvcalc
 # The batch command, with no display and no Qt of its own
 in_fresh sh -c 'printf "Name,MonthlySalary\nAmina,150000\n" | nvcalc-batch' | tail -n 1 |
-  grep -qx "Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33," ||
+  grep -qx "Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33,,2013-14" ||
   { echo "the installed nvcalc-batch computes other figures"; exit 1; }
 echo "the installed nvcalc-batch computes the window's figures"
 # and a workbook written and read back by it: its figures are computed again in their place
 in_fresh sh -c 'printf "Name,MonthlySalary\nAmina,150000\n" | nvcalc-batch -o /tmp/pay.xlsx &&
   nvcalc-batch /tmp/pay.xlsx 2>/dev/null' | tail -n 1 |
-  grep -qx "Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33," ||
+  grep -qx "Amina,150000,1800000,140000.00,11666.67,1660000.00,138333.33,,2013-14" ||
   { echo "the installed nvcalc-batch does not read back the workbook it wrote"; exit 1; }
 echo "the installed nvcalc-batch writes and reads workbooks"
 for page in nvcalc nvcalc-batch; do
